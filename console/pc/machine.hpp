@@ -1,0 +1,130 @@
+// The emulated PC under the console primitives: a 1 MiB real-mode address space with the
+// BIOS data area and text display memory, the video and keyboard services, the retrace
+// status port, DOS memory blocks and the orderly stop. Everything above the primitives is
+// written as if it ran on the PC; no address, however wild, reaches outside this machine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/dos_arena.hpp"
+#include "pc/keys.hpp"
+
+namespace pc {
+
+// Where key presses come from: the terminal frontend, or a script in tests. next_key blocks
+// until a key is there; a source that can deliver no more keys never returns normally.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  virtual KeyPair next_key() = 0;
+};
+
+// Receives the orderly stop: the message the program showed, then it must end the process
+// with status 0 (the frontend) or leave by throwing (tests). It must not return.
+using StopHandler = std::function<void(const std::string& message)>;
+
+// The console line that follows the message of an orderly stop.
+inline constexpr std::string_view kStopLine = "Stop - Program terminated.";
+
+// Display memory segments and the layout of a text page.
+inline constexpr std::uint16_t kColourSegment = 0xB800;
+inline constexpr std::uint16_t kMonoSegment = 0xB000;
+inline constexpr std::uint16_t kPageParagraphs = 0x100;
+inline constexpr int kRows = 25;
+inline constexpr int kColumns = 80;
+inline constexpr int kPages = 8;
+inline constexpr std::uint16_t kHiddenCursor = 0x2000;
+
+class Machine {
+ public:
+  static constexpr std::uint32_t kMemorySize = 1u << 20;
+
+  // A fresh machine in video mode 3 (colour) or 7 (monochrome): every cell of every page a
+  // blank of attribute 07h, every cursor at (0, 0) with the mode's usual shape.
+  explicit Machine(std::uint8_t mode = 3);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine the primitives work on. Without an installed one, a default colour machine.
+  static Machine& current();
+
+  // Memory. A segment:offset pair names byte (segment x 16 + offset) modulo 1 MiB.
+  static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+    return ((std::uint32_t{segment} << 4) + offset) & (kMemorySize - 1);
+  }
+  std::uint8_t byte(std::uint32_t address) const { return memory_[address & (kMemorySize - 1)]; }
+  void set_byte(std::uint32_t address, std::uint8_t value) {
+    memory_[address & (kMemorySize - 1)] = value;
+  }
+  std::uint16_t word(std::uint16_t segment, std::uint16_t offset) const;
+  void set_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
+
+  // Video services (interrupt 10h).
+  void set_cursor_shape(std::uint16_t shape);                                          // 01h
+  void set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);            // 02h
+  void get_cursor(std::uint8_t page, std::uint8_t& row, std::uint8_t& column,
+                  std::uint16_t& shape) const;                                         // 03h
+  void scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                 std::uint8_t bottom, std::uint8_t right);                             // 06h
+  std::uint16_t read_cell(std::uint8_t page) const;  // 08h: character low, attribute high
+  void write_cell(std::uint8_t page, std::uint8_t character, std::uint8_t attribute,
+                  std::uint16_t count);                                                // 09h
+  void video_state(std::uint8_t& mode, std::uint8_t& columns, std::uint8_t& page) const;  // 0Fh
+
+  // Helpers over the BIOS data area and display memory, for the frontend and tests.
+  std::uint8_t mode() const;
+  std::uint8_t active_page() const;
+  std::uint16_t cursor_shape() const;
+  // Segment of a display page in the current mode (mode 7: B000h, else B800h, plus the page).
+  std::uint16_t page_segment(std::uint8_t page) const;
+  // Character (low) and attribute (high) of screen cell (row, column) of a page.
+  std::uint16_t cell(std::uint8_t page, int row, int column) const;
+
+  // The colour adapter status port 3DAh: bit 0 alternates on every read, so a retrace
+  // wait (bit 0 seen 0, then 1) completes at once. Waits are counted for tests.
+  std::uint8_t read_status_port();
+  void wait_retrace();
+  std::uint64_t retrace_waits() const { return retrace_waits_; }
+
+  // Keyboard service 00h: the next key pair from the key source.
+  void set_key_source(KeySource* source) { key_source_ = source; }
+  KeySource* key_source() const { return key_source_; }
+  KeyPair read_key();
+
+  // DOS services 48h and 49h.
+  DosArena& dos() { return dos_; }
+
+  // The orderly stop after a fatal error. Does not return.
+  void set_stop_handler(StopHandler handler) { stop_handler_ = std::move(handler); }
+  [[noreturn]] void stop(const std::string& message);
+
+  // The cursor shape saved by Vcuroff: program state, reset with the machine.
+  std::uint16_t saved_cursor_shape = 0;
+
+ private:
+  std::vector<std::uint8_t> memory_;
+  DosArena dos_;
+  KeySource* key_source_ = nullptr;
+  StopHandler stop_handler_;
+  std::uint8_t status_port_ = 0;
+  std::uint64_t retrace_waits_ = 0;
+};
+
+// Installs a machine as the current one for its lifetime, and puts the previous one back.
+class ScopedMachine {
+ public:
+  explicit ScopedMachine(Machine& machine);
+  ~ScopedMachine();
+  ScopedMachine(const ScopedMachine&) = delete;
+  ScopedMachine& operator=(const ScopedMachine&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace pc
