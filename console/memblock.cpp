@@ -4,7 +4,9 @@
 
 namespace {
 
-pc::Machine& machine() { return pc::Machine::current(); }
+pc::Machine& machine() {
+  return pc::Machine::current();
+}
 
 std::uint16_t cell_offset(unsigned row, unsigned column) {
   return static_cast<std::uint16_t>(row * 160 + column * 2);
@@ -78,10 +80,11 @@ void Vsave(const std::uint8_t& top, const std::uint8_t& left, const std::uint8_t
   pc::Machine& m = machine();
   const std::uint8_t page = m.active_page();
   const std::uint16_t segment = buffer;
-  for_each_cell(top, left, bottom, right, [&](std::uint8_t row, std::uint8_t column, std::uint16_t at) {
-    m.set_cursor(page, row, column);
-    m.set_word(segment, at, m.read_cell(page));
-  });
+  for_each_cell(top, left, bottom, right,
+                [&](std::uint8_t row, std::uint8_t column, std::uint16_t at) {
+                  m.set_cursor(page, row, column);
+                  m.set_word(segment, at, m.read_cell(page));
+                });
 }
 
 void Vrest(const std::uint8_t& top, const std::uint8_t& left, const std::uint8_t& bottom,
@@ -89,11 +92,13 @@ void Vrest(const std::uint8_t& top, const std::uint8_t& left, const std::uint8_t
   pc::Machine& m = machine();
   const std::uint8_t page = m.active_page();
   const std::uint16_t segment = buffer;
-  for_each_cell(top, left, bottom, right, [&](std::uint8_t row, std::uint8_t column, std::uint16_t at) {
-    m.set_cursor(page, row, column);
-    const std::uint16_t cell = m.word(segment, at);
-    m.write_cell(page, static_cast<std::uint8_t>(cell), static_cast<std::uint8_t>(cell >> 8), 1);
-  });
+  for_each_cell(top, left, bottom, right,
+                [&](std::uint8_t row, std::uint8_t column, std::uint16_t at) {
+                  m.set_cursor(page, row, column);
+                  const std::uint16_t cell = m.word(segment, at);
+                  m.write_cell(page, static_cast<std::uint8_t>(cell),
+                               static_cast<std::uint8_t>(cell >> 8), 1);
+                });
 }
 
 void Vsavemono(const std::uint8_t& top, const std::uint8_t& left, const std::uint8_t& bottom,

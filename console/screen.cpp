@@ -6,7 +6,9 @@
 
 namespace {
 
-pc::Machine& machine() { return pc::Machine::current(); }
+pc::Machine& machine() {
+  return pc::Machine::current();
+}
 
 std::uint8_t active_page() {
   std::uint8_t mode = 0;
@@ -91,7 +93,9 @@ void Vcuroff() {
   m.set_cursor_shape(pc::kHiddenCursor);
 }
 
-void Vcuron() { machine().set_cursor_shape(machine().saved_cursor_shape); }
+void Vcuron() {
+  machine().set_cursor_shape(machine().saved_cursor_shape);
+}
 
 void Vrevattr(const std::uint8_t& attribute, std::int16_t& result) {
   const unsigned a = attribute;
@@ -104,7 +108,9 @@ void Kgetkey(std::int16_t& scan, std::int16_t& character) {
   character = key.character;
 }
 
-void Vputs(std::string_view text) { put_direct(text, nullptr); }
+void Vputs(std::string_view text) {
+  put_direct(text, nullptr);
+}
 
 void Vputsa(const std::uint8_t& attribute, std::string_view text) {
   const std::uint8_t value = attribute;  // the argument is read once, before any store
@@ -145,5 +151,7 @@ void Mpeek(const std::uint16_t& offset, const std::uint16_t& segment, std::uint1
 }
 
 namespace console {
-void orderly_stop(const std::string& message) { machine().stop(message); }
+void orderly_stop(const std::string& message) {
+  machine().stop(message);
+}
 }  // namespace console

@@ -4,7 +4,9 @@ namespace pc {
 
 namespace {
 // Headers lie on paragraph boundaries inside the 1 MiB address space, whatever the segment.
-std::size_t address(std::uint32_t segment) { return (std::size_t{segment} << 4) & 0xFFFF0; }
+std::size_t address(std::uint32_t segment) {
+  return (std::size_t{segment} << 4) & 0xFFFF0;
+}
 }  // namespace
 
 DosArena::DosArena(std::uint8_t* memory) : memory_(memory) {
@@ -58,18 +60,17 @@ std::uint16_t DosArena::allocate(std::uint16_t paragraphs, std::uint16_t& segmen
                                  std::uint16_t& largest) {
   std::uint16_t found = 0;
   std::uint16_t biggest = 0;
-  const bool intact = walk(
-      [&](std::uint16_t header, const Header& h) {
-        if (h.owner != 0) return true;
-        merge_following(header);
-        const Header merged = read(header);
-        if (merged.size > biggest) biggest = merged.size;
-        if (merged.size >= paragraphs) {
-          found = header;
-          return false;
-        }
-        return true;
-      });
+  const bool intact = walk([&](std::uint16_t header, const Header& h) {
+    if (h.owner != 0) return true;
+    merge_following(header);
+    const Header merged = read(header);
+    if (merged.size > biggest) biggest = merged.size;
+    if (merged.size >= paragraphs) {
+      found = header;
+      return false;
+    }
+    return true;
+  });
   if (!intact) {
     segment = kChainDamaged;
     largest = 0;
@@ -98,16 +99,15 @@ std::uint16_t DosArena::free(std::uint16_t segment) {
   std::uint16_t previous_free = 0;
   std::uint16_t target = 0;
   std::uint16_t before_target = 0;
-  const bool intact = walk(
-      [&](std::uint16_t header, const Header& h) {
-        if (static_cast<std::uint16_t>(header + 1) == segment) {
-          target = header;
-          before_target = previous_free;
-          return false;
-        }
-        previous_free = h.owner == 0 ? header : 0;
-        return true;
-      });
+  const bool intact = walk([&](std::uint16_t header, const Header& h) {
+    if (static_cast<std::uint16_t>(header + 1) == segment) {
+      target = header;
+      before_target = previous_free;
+      return false;
+    }
+    previous_free = h.owner == 0 ? header : 0;
+    return true;
+  });
   if (!intact) return kChainDamaged;
   if (target == 0 || read(target).owner == 0) return kNotABlock;
   Header h = read(target);
@@ -120,11 +120,10 @@ std::uint16_t DosArena::free(std::uint16_t segment) {
 
 int DosArena::allocated_blocks() const {
   int count = 0;
-  const bool intact = walk(
-      [&](std::uint16_t, const Header& h) {
-        if (h.owner != 0) ++count;
-        return true;
-      });
+  const bool intact = walk([&](std::uint16_t, const Header& h) {
+    if (h.owner != 0) ++count;
+    return true;
+  });
   return intact ? count : -1;
 }
 

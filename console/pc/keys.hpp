@@ -31,7 +31,9 @@ inline constexpr KeyPair CtrlRight{0x74, 0};
 inline constexpr KeyPair Insert{0x52, 0};
 inline constexpr KeyPair Delete{0x53, 0};
 // F1 to F10 have the scan codes 3Bh to 44h.
-constexpr KeyPair function_key(int n) { return KeyPair{static_cast<std::uint8_t>(0x3A + n), 0}; }
+constexpr KeyPair function_key(int n) {
+  return KeyPair{static_cast<std::uint8_t>(0x3A + n), 0};
+}
 }  // namespace keys
 
 // The key pair of a printable ASCII character (20h-7Eh) on a US keyboard, or nothing.

@@ -20,7 +20,9 @@ Machine*& installed() {
 }
 
 // The services keep the page number within the eight cursor words the BIOS data area holds.
-std::uint8_t page_index(std::uint8_t page) { return page & (kPages - 1); }
+std::uint8_t page_index(std::uint8_t page) {
+  return page & (kPages - 1);
+}
 }  // namespace
 
 Machine::Machine(std::uint8_t mode) : memory_(kMemorySize, 0), dos_(memory_.data()) {
@@ -53,7 +55,9 @@ void Machine::set_word(std::uint16_t segment, std::uint16_t offset, std::uint16_
   set_byte(address + 1, static_cast<std::uint8_t>(value >> 8));
 }
 
-void Machine::set_cursor_shape(std::uint16_t shape) { set_word(kBiosData, kShapeOffset, shape); }
+void Machine::set_cursor_shape(std::uint16_t shape) {
+  set_word(kBiosData, kShapeOffset, shape);
+}
 
 void Machine::set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column) {
   set_word(kBiosData, static_cast<std::uint16_t>(kCursorsOffset + 2 * page_index(page)),
@@ -81,8 +85,9 @@ void Machine::scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
       const int source = row + shift;
-      const std::uint16_t value = source <= bottom ? word(segment, offset(source, column))
-                                                   : static_cast<std::uint16_t>(attribute << 8 | ' ');
+      const std::uint16_t value = source <= bottom
+                                      ? word(segment, offset(source, column))
+                                      : static_cast<std::uint16_t>(attribute << 8 | ' ');
       set_word(segment, offset(row, column), value);
     }
   }
@@ -114,9 +119,15 @@ void Machine::video_state(std::uint8_t& mode, std::uint8_t& columns, std::uint8_
   page = active_page();
 }
 
-std::uint8_t Machine::mode() const { return byte(linear(kBiosData, kModeOffset)); }
-std::uint8_t Machine::active_page() const { return byte(linear(kBiosData, kPageOffset)); }
-std::uint16_t Machine::cursor_shape() const { return word(kBiosData, kShapeOffset); }
+std::uint8_t Machine::mode() const {
+  return byte(linear(kBiosData, kModeOffset));
+}
+std::uint8_t Machine::active_page() const {
+  return byte(linear(kBiosData, kPageOffset));
+}
+std::uint16_t Machine::cursor_shape() const {
+  return word(kBiosData, kShapeOffset);
+}
 
 std::uint16_t Machine::page_segment(std::uint8_t page) const {
   const std::uint16_t base = mode() == 7 ? kMonoSegment : kColourSegment;
@@ -153,7 +164,11 @@ void Machine::stop(const std::string& message) {
   std::exit(0);
 }
 
-ScopedMachine::ScopedMachine(Machine& machine) : previous_(installed()) { installed() = &machine; }
-ScopedMachine::~ScopedMachine() { installed() = previous_; }
+ScopedMachine::ScopedMachine(Machine& machine) : previous_(installed()) {
+  installed() = &machine;
+}
+ScopedMachine::~ScopedMachine() {
+  installed() = previous_;
+}
 
 }  // namespace pc

@@ -65,15 +65,15 @@ class Machine {
   void set_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
 
   // Video services (interrupt 10h).
-  void set_cursor_shape(std::uint16_t shape);                                          // 01h
-  void set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);            // 02h
+  void set_cursor_shape(std::uint16_t shape);                                 // 01h
+  void set_cursor(std::uint8_t page, std::uint8_t row, std::uint8_t column);  // 02h
   void get_cursor(std::uint8_t page, std::uint8_t& row, std::uint8_t& column,
-                  std::uint16_t& shape) const;                                         // 03h
+                  std::uint16_t& shape) const;  // 03h
   void scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
-                 std::uint8_t bottom, std::uint8_t right);                             // 06h
-  std::uint16_t read_cell(std::uint8_t page) const;  // 08h: character low, attribute high
+                 std::uint8_t bottom, std::uint8_t right);  // 06h
+  std::uint16_t read_cell(std::uint8_t page) const;         // 08h: character low, attribute high
   void write_cell(std::uint8_t page, std::uint8_t character, std::uint8_t attribute,
-                  std::uint16_t count);                                                // 09h
+                  std::uint16_t count);                                                   // 09h
   void video_state(std::uint8_t& mode, std::uint8_t& columns, std::uint8_t& page) const;  // 0Fh
 
   // Helpers over the BIOS data area and display memory, for the frontend and tests.

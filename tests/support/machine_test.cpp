@@ -47,11 +47,14 @@ void MachineTest::expect_all_keys_read() {
   EXPECT_EQ(keys_.pending(), 0u) << "scripted keys were left unread";
 }
 
-std::string MachineTest::row_text(int row) const { return text_at(row, 0, pc::kColumns - 1); }
+std::string MachineTest::row_text(int row) const {
+  return text_at(row, 0, pc::kColumns - 1);
+}
 
 std::string MachineTest::text_at(int row, int first, int last) const {
   std::string text;
-  for (int column = first; column <= last; ++column) text += pc::cp437_to_utf8(char_at(row, column));
+  for (int column = first; column <= last; ++column)
+    text += pc::cp437_to_utf8(char_at(row, column));
   return text;
 }
 
@@ -94,8 +97,9 @@ void MachineTest::fill_row(int row, std::string_view text, std::uint8_t attribut
   const std::uint16_t segment = machine_.page_segment(machine_.active_page());
   for (std::size_t i = 0; i < text.size() && i < static_cast<std::size_t>(pc::kColumns); ++i) {
     const auto offset = static_cast<std::uint16_t>(row * 160 + static_cast<int>(i) * 2);
-    machine_.set_word(segment, offset,
-                      static_cast<std::uint16_t>(attribute << 8 | static_cast<std::uint8_t>(text[i])));
+    machine_.set_word(
+        segment, offset,
+        static_cast<std::uint16_t>(attribute << 8 | static_cast<std::uint8_t>(text[i])));
   }
 }
 

@@ -43,8 +43,8 @@ class ScriptedKeys : public pc::KeySource {
 
 // A key script entry: a named key, or a run of typed characters.
 struct Key {
-  Key(pc::KeyPair pair) : pairs{pair} {}     // NOLINT: implicit on purpose
-  Key(const char* text);                      // NOLINT: implicit on purpose
+  Key(pc::KeyPair pair) : pairs{pair} {}  // NOLINT: implicit on purpose
+  Key(const char* text);                  // NOLINT: implicit on purpose
   std::vector<pc::KeyPair> pairs;
 };
 
