@@ -1,0 +1,57 @@
+// The viewer's view state and the arithmetic of its movement keys and of the GoTo
+// placement. Sums are taken in int, never in 16 bits, so nothing wraps for arrays of up to
+// 32767 rows or columns; only values that fit are stored back.
+#pragma once
+
+#include <cstdint>
+
+namespace dc::detail {
+
+struct View {
+  std::int16_t TOPROW = 1;    // first array row shown
+  std::int16_t BOTROW = 1;    // last array row shown
+  std::int16_t LEFTCOL = 1;   // first array column shown
+  std::int16_t RIGHTCOL = 1;  // last array column shown
+  std::int16_t CURROW = 1;    // highlighted row within the view, from 1
+  std::int16_t CURCOL = 1;    // highlighted column within the view, from 1
+  std::int16_t VISROWS = 1;   // rows shown; fixed for the call
+  std::int16_t VISCOLS = 1;   // columns shown; fixed for the call
+  friend bool operator==(const View&, const View&) = default;
+};
+
+// How a key's handling ends: a full redraw, a highlight move within the unchanged view, a
+// plain repaint of the old highlighted cell and then a full redraw, or nothing at all.
+enum class Ending { Redraw, Move, PlainThenRedraw, NextKey };
+
+struct Step {
+  View view;
+  Ending ending;
+};
+
+// The view at start-up: rows 1 to 15 and columns 1 to 4 (kinds 1-2) or 1 to 10 (kinds 3-4),
+// each cut to the array's size; cell (1, 1) highlighted.
+View initial_view(std::int16_t kind, std::int16_t nrows, std::int16_t ncols);
+
+// Extended keys by scan code: arrows, PgUp, PgDn, Ctrl+Left, Ctrl+Right, Home, End. Any
+// other scan code leaves the view and ends with NextKey.
+Step navigate(const View& view, std::int16_t scan, std::int16_t nrows, std::int16_t ncols);
+
+// After a GoTo to the valid target (row, column): a highlight move when it is shown,
+// otherwise the view moves so that it is the top-left cell where the array's end allows.
+Step place_goto(const View& view, std::int16_t row, std::int16_t column, std::int16_t nrows,
+                std::int16_t ncols);
+
+namespace scan {
+inline constexpr std::int16_t Up = 0x48;
+inline constexpr std::int16_t Down = 0x50;
+inline constexpr std::int16_t Left = 0x4B;
+inline constexpr std::int16_t Right = 0x4D;
+inline constexpr std::int16_t PgUp = 0x49;
+inline constexpr std::int16_t PgDn = 0x51;
+inline constexpr std::int16_t CtrlLeft = 0x73;
+inline constexpr std::int16_t CtrlRight = 0x74;
+inline constexpr std::int16_t Home = 0x47;
+inline constexpr std::int16_t End = 0x4F;
+}  // namespace scan
+
+}  // namespace dc::detail
