@@ -1,7 +1,11 @@
 #include "detail/decimal_to_double.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+
+#include "detail/powers_of_five.hpp"
+#include "detail/scaled_product.hpp"
 
 namespace numtext::detail {
 namespace {
@@ -49,8 +53,52 @@ bool exact_case(std::uint64_t mantissa, std::int64_t exponent, double& value) {
   return true;
 }
 
-// The general case: the digits and exponent as a plain text for the standard library's
-// correctly rounding, locale-independent reader.
+enum class Conversion { Done, Overflow, Undecided };
+
+// mantissa x 10^exponent = mantissa x 5^exponent x 2^exponent, rounded from the 192-bit
+// product with the power of five. Subnormal results and the rare products too close to a
+// rounding boundary are left undecided.
+Conversion from_powers_of_five(std::uint64_t mantissa, int exponent, double& value) {
+  const PowerOfFive& power = power_of_five(exponent);
+  int shift = std::countl_zero(mantissa);
+  Product192 x = multiply(mantissa << shift, power);
+  int top = (x.x2 >> 63) != 0 ? 191 : 190;                    // the product's leading bit
+  int lead = top + power.binary_exponent + exponent - shift;  // the value's leading bit
+  if (lead > 1023) return Conversion::Overflow;
+  if (lead < -1022) return Conversion::Undecided;
+  int fraction_bits = top - 52;
+  std::uint64_t significand = x.x2 >> (fraction_bits - 128);
+  bool exact = exponent >= 0 && exponent <= kLastExactPowerOfFive;
+  switch (round_product(x, fraction_bits, exact, (significand & 1) != 0)) {
+    case Rounding::Undecided:
+      return Conversion::Undecided;
+    case Rounding::Up:
+      if (++significand == kExactIntegers) {
+        significand >>= 1;
+        if (++lead > 1023) return Conversion::Overflow;
+      }
+      break;
+    case Rounding::Down:
+      break;
+  }
+  std::uint64_t biased = static_cast<std::uint64_t>(lead + 1023);
+  value = std::bit_cast<double>((biased << 52) | (significand & (kExactIntegers / 2 - 1)));
+  return Conversion::Done;
+}
+
+// The standard library's correctly rounding, locale-independent reader on the digits and
+// exponent written as a plain text.
+double from_text(std::uint64_t mantissa, std::int64_t exponent) {
+  char text[48];
+  char* end = std::to_chars(text, text + 24, mantissa).ptr;  // at most 18 digits
+  *end++ = 'e';
+  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  double result = 0.0;
+  // Only underflow can be out of range here: overflow was decided before.
+  if (std::from_chars(text, end, result).ec == std::errc::result_out_of_range) result = 0.0;
+  return result;
+}
+
 bool general_case(std::uint64_t mantissa, int digits, std::int64_t exponent, double& value) {
   // 10^(digits + exponent - 1) <= magnitude < 10^(digits + exponent).
   std::int64_t scale = digits + exponent;
@@ -59,20 +107,16 @@ bool general_case(std::uint64_t mantissa, int digits, std::int64_t exponent, dou
     value = 0.0;
     return true;
   }
-  // At most 18 digits, the letter and an exponent of at most 4 digits with its sign.
-  char text[32];
-  char* end = std::to_chars(text, text + 20, mantissa).ptr;
-  if (end == text + 20) return false;
-  *end++ = 'e';
-  end = std::to_chars(end, text + sizeof text, exponent).ptr;
-  double result = 0.0;
-  std::from_chars_result r = std::from_chars(text, end, result);
-  if (r.ec == std::errc::result_out_of_range) {
-    if (scale > 0) return false;  // overflow
-    result = 0.0;                 // underflow
+  switch (from_powers_of_five(mantissa, static_cast<int>(exponent), value)) {
+    case Conversion::Done:
+      return true;
+    case Conversion::Overflow:
+      return false;
+    case Conversion::Undecided:
+      value = from_text(mantissa, exponent);
+      return true;
   }
-  value = result;
-  return true;
+  return false;
 }
 
 }  // namespace

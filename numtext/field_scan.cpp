@@ -1,97 +1,143 @@
 #include "detail/field_scan.hpp"
 
+#include <array>
+
 namespace numtext::detail {
 namespace {
 
-// Where the scan stands in the number: [sign] mantissa [exponent].
-enum class State : std::uint8_t {
-  Empty,      // nothing kept yet
-  Signed,     // a sign, no mantissa character yet
-  Mantissa,   // in the digits and point of the mantissa
-  ExpLetter,  // after E or D
-  ExpSign,    // after the exponent's sign
-  ExpDigits,  // in the exponent's digits
+// What a character of the field is to the reader.
+enum class CharClass : std::uint8_t {
+  Digit,
+  Point,
+  Sign,
+  ExponentLetter,  // E or D, either case
+  Dropped,         // blank or TAB, dropped wherever it stands
+  End,             // comma, CR or LF: ends the field
+  Other,           // fits nowhere in a number
 };
+
+constexpr std::array<CharClass, 256> make_classes() {
+  std::array<CharClass, 256> table{};
+  table.fill(CharClass::Other);
+  for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = CharClass::Digit;
+  table['.'] = CharClass::Point;
+  table['+'] = table['-'] = CharClass::Sign;
+  table['E'] = table['e'] = table['D'] = table['d'] = CharClass::ExponentLetter;
+  table[' '] = table['\t'] = CharClass::Dropped;
+  table[','] = table['\r'] = table['\n'] = CharClass::End;
+  return table;
+}
+
+constexpr std::array<CharClass, 256> kClasses = make_classes();
 
 // Exponent digits beyond this change nothing: the value has overflowed or vanished already.
 constexpr std::int64_t kExponentCap = 1'000'000;
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_exponent_letter(char c) {
-  return c == 'E' || c == 'e' || c == 'D' || c == 'd';
-}
-bool is_sign(char c) {
-  return c == '+' || c == '-';
+// The field text, one kept character at a time.
+class FieldText {
+ public:
+  FieldText(const char* record, int width) : next_(record), end_(record + width) {}
+
+  // The class of the next kept character (End at the end of the field).
+  CharClass peek() {
+    while (next_ < end_) {
+      CharClass c = kClasses[static_cast<unsigned char>(*next_)];
+      if (c != CharClass::Dropped) {
+        if (c == CharClass::End) next_ = end_;
+        return c;
+      }
+      ++next_;
+    }
+    return CharClass::End;
+  }
+
+  char current() const { return *next_; }
+  int digit() const { return *next_ - '0'; }
+  void advance() { ++next_; }
+
+ private:
+  const char* next_;
+  const char* end_;
+};
+
+// One or more exponent digits.
+bool scan_exponent_digits(FieldText& text, std::int64_t& exponent) {
+  if (text.peek() != CharClass::Digit) return false;
+  do {
+    if (exponent < kExponentCap) exponent = exponent * 10 + text.digit();
+    text.advance();
+  } while (text.peek() == CharClass::Digit);
+  return true;
 }
 
 }  // namespace
 
 bool scan_field(const char* record, int width, DecimalNumber& number) {
   number = DecimalNumber{};
-  State state = State::Empty;
-  bool point = false;
-  bool exponent_negative = false;
+  FieldText text(record, width);
+
+  // Zeros are dropped while the field text is still empty.
+  CharClass c = text.peek();
+  while (c == CharClass::Digit && text.current() == '0') {
+    text.advance();
+    c = text.peek();
+  }
+
+  if (c == CharClass::Sign) {
+    number.negative = text.current() == '-';
+    text.advance();
+    c = text.peek();
+  }
+
+  // The mantissa. Only its first kMaxDigits significant digits are kept; the digits left
+  // out still place the point.
+  std::uint64_t mantissa = 0;
+  int digits = 0;
   std::int64_t exponent = 0;
-
-  for (int i = 0; i < width; ++i) {
-    char c = record[i];
-    if (c == ' ' || c == '\t') continue;
-    if (c == ',' || c == '\r' || c == '\n') break;
-    if (c == '0' && state == State::Empty) continue;  // leading zeros of the field text
-
-    switch (state) {
-      case State::Empty:
-      case State::Signed:
-      case State::Mantissa:
-        if (is_digit(c)) {
-          state = State::Mantissa;
-          int digit = c - '0';
-          if (number.digits == 0 && digit == 0) {
-            if (point) --number.exponent;  // zeros before the first significant digit
-          } else if (number.digits < DecimalNumber::kMaxDigits) {
-            number.mantissa = number.mantissa * 10 + static_cast<std::uint64_t>(digit);
-            ++number.digits;
-            if (point) --number.exponent;
-          } else if (!point) {
-            ++number.exponent;  // an ignored digit still moves the point
-          }
-        } else if (c == '.') {
-          if (point) return false;
-          point = true;
-          state = State::Mantissa;
-        } else if (is_exponent_letter(c)) {
-          state = State::ExpLetter;
-        } else if (is_sign(c)) {
-          if (state == State::Empty) {
-            number.negative = c == '-';
-            state = State::Signed;
-          } else {
-            exponent_negative = c == '-';  // an exponent without a letter
-            state = State::ExpSign;
-          }
-        } else {
-          return false;
-        }
-        break;
-      case State::ExpLetter:
-        if (is_sign(c)) {
-          exponent_negative = c == '-';
-          state = State::ExpSign;
-          break;
-        }
-        [[fallthrough]];
-      case State::ExpSign:
-      case State::ExpDigits:
-        if (!is_digit(c)) return false;
-        if (exponent < kExponentCap) exponent = exponent * 10 + (c - '0');
-        state = State::ExpDigits;
-        break;
+  for (; c == CharClass::Digit; c = text.peek()) {
+    if (digits < DecimalNumber::kMaxDigits) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text.digit());
+      digits += mantissa != 0;
+    } else {
+      ++exponent;
+    }
+    text.advance();
+  }
+  if (c == CharClass::Point) {
+    text.advance();
+    for (c = text.peek(); c == CharClass::Digit; c = text.peek()) {
+      if (digits < DecimalNumber::kMaxDigits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text.digit());
+        digits += mantissa != 0;
+        --exponent;
+      }
+      text.advance();
     }
   }
-  if (state == State::ExpLetter || state == State::ExpSign) return false;
-  number.exponent += exponent_negative ? -exponent : exponent;
+
+  // The exponent: a letter and an optional sign, or a sign alone, then digits.
+  std::int64_t power = 0;
+  bool power_negative = false;
+  if (c == CharClass::ExponentLetter) {
+    text.advance();
+    c = text.peek();
+    if (c == CharClass::Sign) {
+      power_negative = text.current() == '-';
+      text.advance();
+    }
+    if (!scan_exponent_digits(text, power)) return false;
+    c = text.peek();
+  } else if (c == CharClass::Sign) {
+    power_negative = text.current() == '-';
+    text.advance();
+    if (!scan_exponent_digits(text, power)) return false;
+    c = text.peek();
+  }
+  if (c != CharClass::End) return false;
+
+  number.mantissa = mantissa;
+  number.digits = digits;
+  number.exponent = exponent + (power_negative ? -power : power);
   return true;
 }
 
