@@ -20,6 +20,8 @@ inline constexpr int kLastExactPowerOfFive = 55;  // 5^55 < 2^128 < 5^56
 
 extern const std::array<PowerOfFive, kMaxPowerOfFive - kMinPowerOfFive + 1> kPowersOfFive;
 
-inline const PowerOfFive& power_of_five(int q) { return kPowersOfFive[q - kMinPowerOfFive]; }
+inline const PowerOfFive& power_of_five(int q) {
+  return kPowersOfFive[q - kMinPowerOfFive];
+}
 
 }  // namespace numtext::detail

@@ -18,7 +18,9 @@ class RecordWriter {
   void place(std::string_view text) {
     settle_pending();
     std::size_t n = std::min(text.size(), room());
-    std::memcpy(record_ + placed_, text.data(), n);
+    // Field texts are short: a plain loop beats a block copy's start-up.
+    char* to = record_ + placed_;
+    for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
     placed_ += static_cast<int>(n);
   }
 
