@@ -209,4 +209,16 @@ TEST(RealField, AgreesWithTheReferenceNearRoundingBoundaries) {
   }
 }
 
+// Values whose exact decimal form ends one half past the 16th digit.
+TEST(RealField, AgreesWithTheReferenceOnSixteenDigitTies) {
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t k = 1000000000000000 + random() % 3000000000000000;
+    double tie = static_cast<double>(k) + 0.5;  // exact: below 2^52 the spacing is at most 1/2
+    double scaled = std::ldexp(tie, static_cast<int>(random() % 40) - 20);
+    ASSERT_EQ(field_d(tie), reference_text(tie)) << std::hexfloat << tie;
+    ASSERT_EQ(field_d(scaled), reference_text(scaled)) << std::hexfloat << scaled;
+  }
+}
+
 }  // namespace
