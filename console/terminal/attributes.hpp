@@ -1,0 +1,35 @@
+// How a PC attribute byte looks on a terminal: colours in the terminal's numbering,
+// intensity, blink, and the monochrome display's normal, bright, underlined, reverse and
+// invisible cells. Pure functions: no curses state is touched here.
+#pragma once
+
+#include <cstdint>
+
+namespace term {
+
+enum class Rendering {
+  Monochrome,  // no colours: the monochrome adapter's rendering of mode-7 attributes
+  Colours8,    // eight colours: intensity as bold
+  Colours16,   // sixteen or more: intensity as the bright colours 8-15
+};
+
+struct CellStyle {
+  // Curses colour numbers, or -1 (the terminal's own colours) when monochrome.
+  short foreground = -1;
+  short background = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  bool underline = false;
+  // Shown as a blank, whatever the character.
+  bool invisible = false;
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+// Curses colour number of a PC colour 0-7 (the PC counts blue 1 and red 4, curses the other
+// way round; green, magenta and grey agree).
+short curses_colour(int pc_colour);
+
+CellStyle style_for(std::uint8_t attribute, Rendering rendering);
+
+}  // namespace term

@@ -1,0 +1,111 @@
+#include "terminal/terminal.hpp"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "terminal/curses_screen.hpp"
+
+namespace term {
+
+namespace {
+
+Terminal*& active_terminal() {
+  static Terminal* terminal = nullptr;
+  return terminal;
+}
+
+std::unique_ptr<Terminal>& lazy_terminal() {
+  static std::unique_ptr<Terminal> terminal;
+  return terminal;
+}
+
+[[noreturn]] void fail(const std::string& reason) {
+  std::fprintf(stderr, "%s The program needs a terminal and stops.\n", reason.c_str());
+  std::fflush(stderr);
+  std::exit(Terminal::kNoTerminalStatus);
+}
+
+}  // namespace
+
+Terminal::Terminal() {
+  start();
+  own_machine_ = std::make_unique<pc::Machine>(screen_->has_colours() ? 3 : 7);
+  machine_ = own_machine_.get();
+  scope_.emplace(*machine_);
+  previous_key_source_ = machine_->key_source();
+  machine_->set_key_source(this);
+  machine_->set_stop_handler([this](const std::string& message) { stop(message); });
+}
+
+Terminal::Terminal(pc::Machine& machine) : machine_(&machine) {
+  start();
+  previous_key_source_ = machine_->key_source();
+  machine_->set_key_source(this);
+  machine_->set_stop_handler([this](const std::string& message) { stop(message); });
+}
+
+void Terminal::start() {
+  if (active_terminal() != nullptr) throw std::logic_error("the terminal is taken already");
+  // The user's locale decides between Unicode glyphs and the ASCII stand-ins.
+  std::setlocale(LC_ALL, "");
+  std::string error;
+  screen_ = CursesScreen::open(error);
+  if (!screen_) fail(error);
+  active_terminal() = this;
+}
+
+Terminal::~Terminal() {
+  present();
+  give_back();
+  machine_->set_key_source(previous_key_source_);
+  machine_->set_stop_handler(nullptr);
+  scope_.reset();
+  if (active_terminal() == this) active_terminal() = nullptr;
+}
+
+void Terminal::give_back() {
+  if (screen_) screen_->close();
+}
+
+void Terminal::present() {
+  if (screen_) screen_->present(*machine_);
+}
+
+pc::KeyPair Terminal::next_key() {
+  if (const auto key = screen_->read_key(*machine_)) return *key;
+  input_ended();
+}
+
+void Terminal::stop(const std::string& message) {
+  present();
+  give_back();
+  std::printf("%s\n%s\n", message.c_str(), std::string(pc::kStopLine).c_str());
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void Terminal::input_ended() {
+  give_back();
+  std::fprintf(stderr, "The terminal's input has ended; the program stops.\n");
+  std::fflush(stderr);
+  std::exit(kNoTerminalStatus);
+}
+
+Terminal& Terminal::attach_if_needed() {
+  if (Terminal* terminal = active_terminal()) return *terminal;
+  lazy_terminal() = std::make_unique<Terminal>(pc::Machine::current());
+  return *lazy_terminal();
+}
+
+void Terminal::detach() {
+  lazy_terminal().reset();
+}
+
+Terminal* Terminal::active() {
+  return active_terminal();
+}
+
+}  // namespace term

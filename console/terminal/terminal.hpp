@@ -1,0 +1,68 @@
+// The terminal frontend: owns the user's terminal for the life of the program and shows the
+// emulated PC in it. The active display page is presented whenever the program is about to
+// wait for a key (the terminal is the machine's key source) and once more at the end.
+//
+//   int main() {
+//     term::Terminal terminal;   // takes the terminal, makes the machine (mode 3, or 7)
+//     ...                        // the console primitives work on the machine
+//   }                            // presents once more, gives the terminal back
+//
+// The terminal comes back as it was on every way out: normal end, the orderly stop (its
+// message then shows on the shell's screen, exit status 0), SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT and crashes (the signal then ends the process as it would have). When the input
+// ends, or standard input or output is not a terminal, the program ends with a message on
+// standard error and status kNoTerminalStatus.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "pc/machine.hpp"
+
+namespace term {
+
+class CursesScreen;
+
+class Terminal final : public pc::KeySource {
+ public:
+  static constexpr int kNoTerminalStatus = 1;
+
+  // Takes the terminal and makes a machine for it, in video mode 3 on a colour terminal
+  // and 7 on one without colours, installed as the current machine for the terminal's life.
+  Terminal();
+  // Takes the terminal for a machine the caller made and keeps. A mode-7 machine, or a
+  // terminal without colours, is shown in monochrome.
+  explicit Terminal(pc::Machine& machine);
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  pc::Machine& machine() { return *machine_; }
+
+  // Shows the active page now.
+  void present();
+  // Presents, then waits for the next key the terminal knows.
+  pc::KeyPair next_key() override;
+
+  // For code that shows the console only now and then (a host calling the viewer): takes
+  // the terminal for the current machine on first use, and gives it back on detach. With a
+  // terminal already taken, attach_if_needed returns that one and detach leaves it alone.
+  static Terminal& attach_if_needed();
+  static void detach();
+  // The terminal taken now, if any.
+  static Terminal* active();
+
+ private:
+  void start();
+  void give_back();
+  [[noreturn]] void stop(const std::string& message);
+  [[noreturn]] void input_ended();
+
+  std::unique_ptr<CursesScreen> screen_;
+  std::unique_ptr<pc::Machine> own_machine_;
+  std::optional<pc::ScopedMachine> scope_;
+  pc::Machine* machine_ = nullptr;
+  pc::KeySource* previous_key_source_ = nullptr;
+};
+
+}  // namespace term

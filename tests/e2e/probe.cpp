@@ -1,0 +1,136 @@
+// The terminal probe: draws known cells with the console primitives and shows every key pair
+// it receives, so that end-to-end tests and the byte benchmark can watch the terminal
+// frontend from outside. `--quiet` leaves the key line out (for byte counts).
+//
+// Screen: row 0 "PROBE READY"; rows 2-4 a single-line box at columns 2-11 and a double-line
+// box at columns 20-29; row 6 the arrows 18h-1Bh at columns 2-5 and the guillemets AEh AFh
+// at columns 10-11; row 8 "REVERSE" (70h) at column 2, "BLUE" (1Fh) at 12, "RED" (4Eh) at 20,
+// "BLINK" (87h) at 28, "UNDER" (01h) at 36; row 10 the codes 01h-06h at columns 2-7;
+// row 20 "KEY ss cc #n" for the n-th key (scan and character code in hex); row 24
+// "LAST ROW", with the cursor at (24, 9) after every key.
+//
+// Commands are Ctrl keys that no test needs as keys: Ctrl+E hides the cursor (Vcuroff),
+// Ctrl+R shows it (Vcuron), Ctrl+T sets a shape that starts below its end; Ctrl+X makes an
+// orderly stop, Ctrl+B aborts; Ctrl+W changes two cells (12, 40-41), Ctrl+F every cell of the
+// screen; Ctrl+Q ends the program normally.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pc/machine.hpp"
+#include "screen.hpp"
+#include "stop.hpp"
+#include "terminal/terminal.hpp"
+
+namespace {
+
+constexpr std::uint8_t kPage = 0;
+constexpr std::uint8_t kNormal = 0x07;
+constexpr std::uint8_t kKeyRow = 20;
+constexpr std::uint8_t kLastRow = 24;
+constexpr std::uint8_t kCursorColumn = 9;
+
+void put(std::uint8_t attribute, std::string_view text, std::uint8_t row, std::uint8_t column) {
+  Vputsat(attribute, text, row, column, kPage);
+}
+
+void put_code(std::uint8_t attribute, std::uint8_t code, std::uint8_t row, std::uint8_t column) {
+  Vputcat(attribute, code, row, column, kPage);
+}
+
+void draw_box(std::uint8_t left, const std::uint8_t (&parts)[6]) {
+  // parts: top-left, horizontal, top-right, vertical, bottom-left, bottom-right
+  put_code(kNormal, parts[0], 2, left);
+  put_code(kNormal, parts[2], 2, static_cast<std::uint8_t>(left + 9));
+  put_code(kNormal, parts[4], 4, left);
+  put_code(kNormal, parts[5], 4, static_cast<std::uint8_t>(left + 9));
+  for (std::uint8_t i = 1; i < 9; ++i) {
+    put_code(kNormal, parts[1], 2, static_cast<std::uint8_t>(left + i));
+    put_code(kNormal, parts[1], 4, static_cast<std::uint8_t>(left + i));
+  }
+  put_code(kNormal, parts[3], 3, left);
+  put_code(kNormal, parts[3], 3, static_cast<std::uint8_t>(left + 9));
+}
+
+void draw_screen() {
+  Vcls();
+  put(kNormal, "PROBE READY", 0, 0);
+  draw_box(2, {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9});
+  draw_box(20, {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC});
+  for (std::uint8_t i = 0; i < 4; ++i) {
+    put_code(kNormal, static_cast<std::uint8_t>(0x18 + i), 6, static_cast<std::uint8_t>(2 + i));
+  }
+  put_code(kNormal, 0xAE, 6, 10);
+  put_code(kNormal, 0xAF, 6, 11);
+  put(0x70, "REVERSE", 8, 2);
+  put(0x1F, "BLUE", 8, 12);
+  put(0x4E, "RED", 8, 20);
+  put(0x87, "BLINK", 8, 28);
+  put(0x01, "UNDER", 8, 36);
+  for (std::uint8_t i = 0; i < 6; ++i) {
+    put_code(kNormal, static_cast<std::uint8_t>(1 + i), 10, static_cast<std::uint8_t>(2 + i));
+  }
+  put(kNormal, "LAST ROW", kLastRow, 0);
+}
+
+void show_key(std::int16_t scan, std::int16_t character, int count) {
+  char line[40];
+  std::snprintf(line, sizeof line, "KEY %02X %02X #%d", scan, character, count);
+  Vscroll(0, kNormal, kKeyRow, 0, kKeyRow, 79);
+  put(kNormal, line, kKeyRow, 0);
+}
+
+void change_two_cells(bool& flip) {
+  flip = !flip;
+  put(kNormal, flip ? "AB" : "ab", 12, 40);
+}
+
+void change_every_cell(bool& flip) {
+  flip = !flip;
+  const std::string row(80, flip ? 'X' : 'O');
+  for (std::uint8_t r = 0; r < 25; ++r) put(flip ? 0x1E : 0x2F, row, r, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quiet = argc > 1 && std::string_view(argv[1]) == "--quiet";
+  term::Terminal terminal;
+  draw_screen();
+  bool two_cells = false;
+  bool every_cell = false;
+  for (int count = 1;; ++count) {
+    Vsetcur(kLastRow, kCursorColumn, kPage);
+    std::int16_t scan = 0;
+    std::int16_t character = 0;
+    Kgetkey(scan, character);
+    if (!quiet) show_key(scan, character, count);
+    switch (character) {
+      case 0x05:
+        Vcuroff();
+        break;
+      case 0x12:
+        Vcuron();
+        break;
+      case 0x14:
+        terminal.machine().set_cursor_shape(0x0706);
+        break;
+      case 0x18:
+        console::orderly_stop("Probe stop requested.");
+      case 0x02:
+        std::abort();
+      case 0x17:
+        change_two_cells(two_cells);
+        break;
+      case 0x06:
+        change_every_cell(every_cell);
+        break;
+      case 0x11:
+        return 0;
+      default:
+        break;
+    }
+  }
+}
