@@ -116,5 +116,24 @@ TEST_F(LargeArray, LargestArrayReachesItsLastElement) {
   munmap(memory, bytes);
 }
 
+// 32767 x 32767 64-bit floats take 8 GiB: byte offsets pass 32 bits from column 8193 on.
+TEST_F(LargeArray, LargestDoubleArrayIsAddressedBeyond4GiB) {
+  const std::size_t elements = std::size_t{32767} * 32767;
+  const std::size_t bytes = elements * sizeof(double);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED) GTEST_SKIP() << "no room for 8 GiB of address space";
+  auto* m = static_cast<double*>(memory);
+  m[elements - 1] = 6.25;
+  m[std::size_t{32767} * 20000] = -3.0;  // (1, 20001)
+  script({End, Snap, "E", "1.5", Enter, "G1", Enter, "20001", Enter, Snap, "QY"});
+  view(m, 32767, 32767);
+  EXPECT_EQ(shot(0).cells(19, 53, 67), "   6.250000D+00");
+  EXPECT_EQ(m[elements - 1], 1.5);
+  EXPECT_EQ(shot(1).cells(5, 8, 22), "  -3.000000D+00");
+  EXPECT_EQ(status(shot(1)), "R:     1 C: 20001");
+  munmap(memory, bytes);
+}
+
 }  // namespace
 }  // namespace viewer_testing
