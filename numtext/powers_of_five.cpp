@@ -9,48 +9,51 @@ namespace {
 // A nonnegative integer of up to 40 x 32 bits, enough for 2^1024 and 5^350.
 class BigNumber {
  public:
-  constexpr explicit BigNumber(std::uint32_t value) { limbs_[0] = value; }
+  constexpr explicit BigNumber(std::uint32_t value) {
+    limbs_[0] = value;
+    used_ = 1;
+  }
 
   // 2^exponent.
   static constexpr BigNumber power_of_two(int exponent) {
     BigNumber n(0);
     n.limbs_[exponent / 32] = std::uint32_t{1} << (exponent % 32);
+    n.used_ = exponent / 32 + 1;
     return n;
   }
 
   constexpr void multiply(std::uint32_t factor) {
     std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs_) {
-      std::uint64_t product = std::uint64_t{limb} * factor + carry;
-      limb = static_cast<std::uint32_t>(product);
+    for (int i = 0; i < used_; ++i) {
+      std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(product);
       carry = product >> 32;
     }
+    if (carry != 0) limbs_[used_++] = static_cast<std::uint32_t>(carry);
   }
 
   // Division rounding down; repeated, it gives floor(n / d^k) exactly.
   constexpr void divide(std::uint32_t divisor) {
     std::uint64_t remainder = 0;
-    for (int i = kLimbs - 1; i >= 0; --i) {
+    for (int i = used_ - 1; i >= 0; --i) {
       std::uint64_t current = (remainder << 32) | limbs_[i];
       limbs_[i] = static_cast<std::uint32_t>(current / divisor);
       remainder = current % divisor;
     }
+    while (used_ > 1 && limbs_[used_ - 1] == 0) --used_;
   }
 
   constexpr int bit_length() const {
-    for (int i = kLimbs - 1; i >= 0; --i) {
-      if (limbs_[i] != 0) return i * 32 + 32 - std::countl_zero(limbs_[i]);
-    }
-    return 0;
+    return (used_ - 1) * 32 + 32 - std::countl_zero(limbs_[used_ - 1]);
   }
 
   // Bits lowest to lowest + 63 as one word; bits below zero count as zeros.
   constexpr std::uint64_t bits_from(int lowest) const {
-    std::uint64_t word = 0;
-    for (int bit = lowest + 63; bit >= lowest; --bit) {
-      word <<= 1;
-      if (bit >= 0) word |= (limbs_[bit / 32] >> (bit % 32)) & 1;
-    }
+    int index = lowest >= 0 ? lowest / 32 : -((31 - lowest) / 32);  // rounded down
+    int offset = lowest - index * 32;
+    std::uint64_t low = limb(index) | std::uint64_t{limb(index + 1)} << 32;
+    std::uint64_t word = low >> offset;
+    if (offset != 0) word |= std::uint64_t{limb(index + 2)} << (64 - offset);
     return word;
   }
 
@@ -62,7 +65,11 @@ class BigNumber {
 
  private:
   static constexpr int kLimbs = 40;
+
+  constexpr std::uint32_t limb(int i) const { return i >= 0 && i < used_ ? limbs_[i] : 0; }
+
   std::array<std::uint32_t, kLimbs> limbs_{};
+  int used_ = 0;
 };
 
 constexpr auto make_powers_of_five() {
