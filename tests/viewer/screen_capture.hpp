@@ -28,8 +28,9 @@ struct Screen {
   std::vector<std::string> attributes;
   std::pair<int, int> cursor;
   bool cursor_hidden = false;
-  // Retrace waits so far: every store into colour display memory waits for one, so an
-  // unchanged count means nothing was written in between.
+  // Retrace waits so far: every direct store into colour display memory (Vputs, Vputsa,
+  // the colour save and restore) waits for one, and the viewer writes its grid, highlight
+  // and status that way, so an unchanged count means none of them was rewritten.
   std::uint64_t retrace_waits = 0;
   std::string joined() const;
   // Columns first to last of a row as raw character codes.
