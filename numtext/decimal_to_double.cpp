@@ -87,16 +87,13 @@ Conversion from_powers_of_five(std::uint64_t mantissa, int exponent, double& val
 }
 
 // The standard library's correctly rounding, locale-independent reader on the digits and
-// exponent written as a plain text.
-double from_text(std::uint64_t mantissa, std::int64_t exponent) {
+// exponent written as a plain text; it reports a result out of range either way.
+std::errc from_text(std::uint64_t mantissa, std::int64_t exponent, double& value) {
   char text[48];
   char* end = std::to_chars(text, text + 24, mantissa).ptr;  // at most 18 digits
   *end++ = 'e';
   end = std::to_chars(end, text + sizeof text, exponent).ptr;
-  double result = 0.0;
-  // Only underflow can be out of range here: overflow was decided before.
-  if (std::from_chars(text, end, result).ec == std::errc::result_out_of_range) result = 0.0;
-  return result;
+  return std::from_chars(text, end, value).ec;
 }
 
 bool general_case(std::uint64_t mantissa, int digits, std::int64_t exponent, double& value) {
@@ -113,7 +110,10 @@ bool general_case(std::uint64_t mantissa, int digits, std::int64_t exponent, dou
     case Conversion::Overflow:
       return false;
     case Conversion::Undecided:
-      value = from_text(mantissa, exponent);
+      if (from_text(mantissa, exponent, value) == std::errc::result_out_of_range) {
+        if (scale > 0) return false;  // too large
+        value = 0.0;                  // too small even for a subnormal
+      }
       return true;
   }
   return false;
