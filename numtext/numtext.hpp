@@ -54,7 +54,9 @@ class Value {
 }  // namespace numtext
 
 // The system's format table. The formats that depend on the element kind (1 R4, 2 R8,
-// 3 I2, 4 I4) or on a width are chosen by a function of it.
+// 3 I2, 4 I4) or on a width are chosen by a function of it. Other kinds: HEADFMT names no
+// kind (four blanks); COLFMT, VALFMT and CELLFMT follow the cell width (integer fields above
+// kind 2, the R4 field below it). Widths outside 2-5 give STATFMT of the nearest of them.
 numtext::Format HEADFMT(const std::int16_t& kind);
 extern const numtext::Format HELPFMT;
 extern const numtext::Format RCFMT;
@@ -67,6 +69,8 @@ numtext::Format STATFMT(const std::int16_t& digits);  // n = 2, 3, 4 or 5
 
 // Fills positions 1 to length of the record from the format and the values, in the order of
 // the format's data fields; every position receives text or a blank, none past length.
+// A data field whose value is missing or of another kind (an integer field given a string,
+// say) shows asterisks; a real field takes a value of either float width.
 void Nwrite(char* record, const std::int16_t& length, const numtext::Format& format,
             std::initializer_list<numtext::Value> values = {});
 
