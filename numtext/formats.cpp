@@ -8,21 +8,26 @@ using namespace numtext;
 // The text terminator that ends a shown record.
 constexpr Item terminator = lit("`");
 
-// Kind literals of the header line; kinds outside 1-4 name no kind.
-constexpr Item kHeadR4[] = {X(1),          A(12), lit(" R4 "),  I(5),
-                            lit(" Rows "), I(5),  lit(" Cols"), terminator};
-constexpr Item kHeadR8[] = {X(1),          A(12), lit(" R8 "),  I(5),
-                            lit(" Rows "), I(5),  lit(" Cols"), terminator};
-constexpr Item kHeadI2[] = {X(1),          A(12), lit(" I2 "),  I(5),
-                            lit(" Rows "), I(5),  lit(" Cols"), terminator};
-constexpr Item kHeadI4[] = {X(1),          A(12), lit(" I4 "),  I(5),
-                            lit(" Rows "), I(5),  lit(" Cols"), terminator};
-constexpr Item kHeadNone[] = {X(1),          A(12), lit("    "),  I(5),
-                              lit(" Rows "), I(5),  lit(" Cols"), terminator};
+// clang-format off
+// The header line: 1X, A12, the kind, I5, " Rows ", I5, " Cols"; kinds outside 1-4 name none.
+constexpr Item kHeadR4[]   = {X(1), A(12), lit(" R4 "), I(5), lit(" Rows "), I(5), lit(" Cols"),
+                              terminator};
+constexpr Item kHeadR8[]   = {X(1), A(12), lit(" R8 "), I(5), lit(" Rows "), I(5), lit(" Cols"),
+                              terminator};
+constexpr Item kHeadI2[]   = {X(1), A(12), lit(" I2 "), I(5), lit(" Rows "), I(5), lit(" Cols"),
+                              terminator};
+constexpr Item kHeadI4[]   = {X(1), A(12), lit(" I4 "), I(5), lit(" Rows "), I(5), lit(" Cols"),
+                              terminator};
+constexpr Item kHeadNone[] = {X(1), A(12), lit("    "), I(5), lit(" Rows "), I(5), lit(" Cols"),
+                              terminator};
 
-constexpr Item kHelp[] = {X(1), lit("Edit"), X(1), lit("GoTo"), X(1),    lit("Quit"), X(1),
-                          X(3), A(1, 4),     X(1), lit("Ctrl"), A(1, 2), X(1),        lit("PgUp"),
-                          X(1), lit("PgDn"), X(1), lit("Home"), X(1),    lit("End"),  terminator};
+// The key-help line: four arrow glyphs, then two more after "Ctrl".
+constexpr Item kHelp[] = {X(1), lit("Edit"), X(1), lit("GoTo"), X(1), lit("Quit"), X(1), X(3),
+                          A(1, 4),
+                          X(1), lit("Ctrl"), A(1, 2),
+                          X(1), lit("PgUp"), X(1), lit("PgDn"), X(1), lit("Home"), X(1), lit("End"),
+                          terminator};
+// clang-format on
 
 constexpr Item kRowCol[] = {lit("Row/Col")};
 constexpr Item kColumnWide[] = {I(15)};
