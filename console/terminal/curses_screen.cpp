@@ -88,6 +88,9 @@ struct CursesScreen::State {
 
   short pair_for(const CellStyle& style) {
     if (style.foreground < 0 || style.background < 0) return 0;
+    // Curses's pair 0 is grey on black (no default colours are asked for), and the terminal
+    // is left in it after every update: the commonest cells then need no colour change.
+    if (style.foreground == COLOR_WHITE && style.background == COLOR_BLACK) return 0;
     const std::size_t key = static_cast<std::size_t>(style.foreground * 8 + style.background);
     if (pairs[key] != 0) return pairs[key];
     if (next_pair < COLOR_PAIRS && init_pair(next_pair, style.foreground, style.background) == OK) {

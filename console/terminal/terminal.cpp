@@ -96,8 +96,12 @@ void Terminal::input_ended() {
 
 Terminal& Terminal::attach_if_needed() {
   if (Terminal* terminal = active_terminal()) return *terminal;
-  lazy_terminal() = std::make_unique<Terminal>(pc::Machine::current());
-  return *lazy_terminal();
+  // The machine first: made before the terminal, it is still there when the terminal is
+  // given back at the program's exit.
+  pc::Machine& machine = pc::Machine::current();
+  auto& lazy = lazy_terminal();
+  lazy = std::make_unique<Terminal>(machine);
+  return *lazy;
 }
 
 void Terminal::detach() {

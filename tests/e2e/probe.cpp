@@ -1,6 +1,9 @@
 // The terminal probe: draws known cells with the console primitives and shows every key pair
 // it receives, so that end-to-end tests and the byte benchmark can watch the terminal
-// frontend from outside. `--quiet` leaves the key line out (for byte counts).
+// frontend from outside. `--quiet` leaves the key line out (for byte counts). `--lazy` takes
+// the terminal only when a key is wanted (Terminal::attach_if_needed), and Ctrl+D gives it
+// back (Terminal::detach): the probe then prints "DETACHED" on the shell's screen and reads a
+// line in the terminal's own line mode before it goes on.
 //
 // Screen: row 0 "PROBE READY"; rows 2-4 a single-line box at columns 2-11 and a double-line
 // box at columns 20-29; row 6 the arrows 18h-1Bh at columns 2-5 and the guillemets AEh AFh
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -93,21 +97,26 @@ void change_every_cell(bool& flip) {
   for (std::uint8_t r = 0; r < 25; ++r) put(flip ? 0x1E : 0x2F, row, r, 0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const bool quiet = argc > 1 && std::string_view(argv[1]) == "--quiet";
-  term::Terminal terminal;
+int run(bool quiet, bool lazy) {
   draw_screen();
   bool two_cells = false;
   bool every_cell = false;
   for (int count = 1;; ++count) {
     Vsetcur(kLastRow, kCursorColumn, kPage);
+    if (lazy) term::Terminal::attach_if_needed();
     std::int16_t scan = 0;
     std::int16_t character = 0;
     Kgetkey(scan, character);
     if (!quiet) show_key(scan, character, count);
     switch (character) {
+      case 0x04:
+        if (lazy) {
+          term::Terminal::detach();
+          std::cout << "DETACHED" << std::endl;
+          std::string line;
+          if (!std::getline(std::cin, line)) return 1;
+        }
+        break;
       case 0x05:
         Vcuroff();
         break;
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
         Vcuron();
         break;
       case 0x14:
-        terminal.machine().set_cursor_shape(0x0706);
+        pc::Machine::current().set_cursor_shape(0x0706);
         break;
       case 0x18:
         console::orderly_stop("Probe stop requested.");
@@ -133,4 +142,19 @@ int main(int argc, char** argv) {
         break;
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool quiet = false;
+  bool lazy = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option(argv[i]);
+    quiet = quiet || option == "--quiet";
+    lazy = lazy || option == "--lazy";
+  }
+  if (lazy) return run(quiet, true);
+  term::Terminal terminal;
+  return run(quiet, false);
 }

@@ -46,9 +46,12 @@ class ProbeTest : public ::testing::Test {
                                   [&](const std::string& row) { return row.ends_with(count); });
   }
   // Presses the key and expects the probe to report the pair (scan and character code).
-  void expect_pair(const std::string& key, const std::string& pair, bool literal = false) {
+  // False when it did not.
+  bool expect_pair(const std::string& key, const std::string& pair, bool literal = false) {
     const std::string line = press(key, literal);
-    EXPECT_EQ(line, "KEY " + pair + " #" + std::to_string(keys_sent_)) << "key " << key;
+    const std::string expected = "KEY " + pair + " #" + std::to_string(keys_sent_);
+    EXPECT_EQ(line, expected) << "key " << key;
+    return line == expected;
   }
 
   std::unique_ptr<TmuxSession> session_;
@@ -128,6 +131,7 @@ TEST_F(ProbeTest, ShowsAttributesAsColoursWhereTheyWereWritten) {
 TEST_F(ProbeTest, RendersMonochromeAttributesOnATerminalWithoutColours) {
   SessionOptions options;
   options.term = "xterm-mono";
+  if (!e2e::terminal_type_known(options.term)) GTEST_SKIP() << "no terminfo entry xterm-mono";
   TmuxSession& session = start_ready(options);
   const auto screen = session.styled_screen();
   const auto cell = [&](int column) { return screen[8][static_cast<std::size_t>(column)]; };
@@ -172,8 +176,15 @@ TEST_F(ProbeTest, CursorFollowsThePageCursorAndItsShape) {
   EXPECT_TRUE(session.wait_until([&] { return !session.cursor().shown; }));
 }
 
-TEST_F(ProbeTest, EveryKeyOfTheTableArrivesAsItsPcPair) {
-  start_ready();
+// The key sequences differ by terminal type: tmux-256color names Ctrl+Left, screen-256color
+// does not, xterm's Home and F1 differ from tmux's, the Linux console's F1 too.
+class ProbeKeysTest : public ProbeTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProbeKeysTest, EveryKeyOfTheTableArrivesAsItsPcPair) {
+  SessionOptions options;
+  options.term = GetParam();
+  if (!e2e::terminal_type_known(options.term)) GTEST_SKIP() << "no terminfo entry " << options.term;
+  start_ready(options);
   struct Case {
     const char* key;
     const char* pair;
@@ -196,9 +207,19 @@ TEST_F(ProbeTest, EveryKeyOfTheTableArrivesAsItsPcPair) {
       {"C-a", "1E 01", false},
   };
   for (const Case& c : cases) {
-    expect_pair(c.key, c.pair, c.literal);
+    // A key lost or split in two puts every later count out of step: stop at the first.
+    if (!expect_pair(c.key, c.pair, c.literal)) break;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(TerminalTypes, ProbeKeysTest,
+                         ::testing::Values("tmux-256color", "screen-256color", "xterm-256color",
+                                           "linux"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // How the probe ends, and the exit status the shell sees.
 struct ExitCase {
@@ -291,6 +312,33 @@ TEST_F(ProbeTest, SmallTerminalKeepsTheCursorRowInViewAndResizeRepaints) {
   EXPECT_EQ(rows[6], "  ↑↓→←    «»");
   EXPECT_EQ(rows[24], "LAST ROW");
   EXPECT_EQ(session.cursor(), (Cursor{9, 24, true}));
+}
+
+TEST_F(ProbeTest, LazyTerminalIsTakenOnFirstUseAndGivenBackOnDetach) {
+  session_ = std::make_unique<TmuxSession>(std::vector<std::string>{TERMINAL_PROBE, "--lazy"});
+  TmuxSession& session = *session_;
+  ASSERT_TRUE(session.wait_for_text("LAST ROW")) << session.screen();
+  session.send_key("C-d");
+  ASSERT_TRUE(session.wait_for_text("DETACHED")) << session.screen();
+  EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
+  EXPECT_TRUE(session.cursor().shown);
+  // Back in line mode: typed text echoes until Enter, then the probe takes the terminal again.
+  session.type("go");
+  EXPECT_TRUE(session.wait_for_text("DETACHED\ngo")) << session.screen();
+  session.send_key("Enter");
+  ASSERT_TRUE(session.wait_for_text("LAST ROW")) << session.screen();
+  EXPECT_EQ(session.row(0), "PROBE READY");
+  keys_sent_ = 1;
+  expect_pair("a", "1E 61");
+  // At the program's end the lazily taken terminal is given back too.
+  session.send_key("C-q");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  ASSERT_TRUE(session.wait_for_text("EXIT:0"));
+  EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
+  EXPECT_EQ(session.screen().find("PROBE READY"), std::string::npos) << session.screen();
+  const auto modes = words(session.terminal_modes_after_exit());
+  EXPECT_TRUE(has_word(modes, "icanon"));
+  EXPECT_TRUE(has_word(modes, "echo"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -199,9 +200,31 @@ bool process_running(int pid) {
          (*stat)[close_paren + 2] != 'Z';
 }
 
+bool terminal_type_known(const std::string& name) {
+  if (name.empty()) return false;
+  std::vector<std::string> directories;
+  if (const char* own = std::getenv("TERMINFO")) directories.emplace_back(own);
+  if (const char* home = std::getenv("HOME"))
+    directories.push_back(std::string(home) + "/.terminfo");
+  for (const char* system :
+       {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo", "/usr/lib/terminfo"}) {
+    directories.emplace_back(system);
+  }
+  std::error_code ignored;
+  for (const std::string& directory : directories) {
+    // Entries are filed under their first letter, or its hexadecimal code on some systems.
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+    for (const std::string& folder : {std::string(1, name[0]), std::string(hex)}) {
+      if (std::filesystem::exists(directory + "/" + folder + "/" + name, ignored)) return true;
+    }
+  }
+  return false;
+}
+
 std::string default_terminal_type() {
   for (const char* type : {"tmux-256color", "screen-256color"}) {
-    if (run({"infocmp", type}).status == 0) return type;
+    if (terminal_type_known(type)) return type;
   }
   return "screen";
 }

@@ -74,6 +74,9 @@ struct StyledCell {
 // Whether a process is alive (and not merely a zombie nobody has reaped).
 bool process_running(int pid);
 
+// Whether this machine has a terminfo entry of that name.
+bool terminal_type_known(const std::string& name);
+
 // The first terminal type of tmux-256color and screen-256color that this machine knows.
 std::string default_terminal_type();
 
