@@ -55,6 +55,15 @@ void Terminal::start() {
   screen_ = CursesScreen::open(error);
   if (!screen_) fail(error);
   active_terminal() = this;
+  static const bool registered = std::atexit(give_back_at_exit) == 0;
+  (void)registered;
+}
+
+void Terminal::give_back_at_exit() {
+  if (Terminal* terminal = active_terminal()) {
+    terminal->present();
+    terminal->give_back();
+  }
 }
 
 Terminal::~Terminal() {

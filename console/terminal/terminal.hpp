@@ -55,6 +55,8 @@ class Terminal final : public pc::KeySource {
  private:
   void start();
   void give_back();
+  // Gives the terminal back when the program calls exit() with a terminal still taken.
+  static void give_back_at_exit();
   [[noreturn]] void stop(const std::string& message);
   [[noreturn]] void input_ended();
 

@@ -14,8 +14,8 @@
 //
 // Commands are Ctrl keys that no test needs as keys: Ctrl+E hides the cursor (Vcuroff),
 // Ctrl+R shows it (Vcuron), Ctrl+T sets a shape that starts below its end; Ctrl+X makes an
-// orderly stop, Ctrl+B aborts; Ctrl+W changes two cells (12, 40-41), Ctrl+F every cell of the
-// screen; Ctrl+Q ends the program normally.
+// orderly stop, Ctrl+K calls exit(3), Ctrl+B aborts; Ctrl+W changes two cells (12, 40-41),
+// Ctrl+F every cell of the screen; Ctrl+Q ends the program normally.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +128,8 @@ int run(bool quiet, bool lazy) {
         break;
       case 0x18:
         console::orderly_stop("Probe stop requested.");
+      case 0x0B:
+        std::exit(3);
       case 0x02:
         std::abort();
       case 0x17:

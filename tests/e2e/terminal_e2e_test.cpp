@@ -258,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
     ExitPaths, ProbeExitTest,
     ::testing::Values(ExitCase{"NormalEnd", 0, "C-q", 0}, ExitCase{"Sigterm", SIGTERM, "", 143},
                       ExitCase{"Sighup", SIGHUP, "", 129}, ExitCase{"Sigint", SIGINT, "", 130},
-                      ExitCase{"Sigquit", SIGQUIT, "", 131}, ExitCase{"Crash", 0, "C-b", 134}),
+                      ExitCase{"Sigquit", SIGQUIT, "", 131}, ExitCase{"Crash", 0, "C-b", 134},
+                      ExitCase{"ExitCall", 0, "C-k", 3}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 TEST_F(ProbeTest, OrderlyStopShowsItsMessageOnTheShellScreen) {
