@@ -6,6 +6,7 @@
 
 #include "detail/powers_of_five.hpp"
 #include "detail/scaled_product.hpp"
+#include "detail/sixteen_digits.hpp"
 
 namespace numtext::detail {
 namespace {
@@ -16,22 +17,6 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-constexpr std::uint64_t kIntegerPowers[] = {1,
-                                            10,
-                                            100,
-                                            1000,
-                                            10000,
-                                            100000,
-                                            1000000,
-                                            10000000,
-                                            100000000,
-                                            1000000000,
-                                            10000000000,
-                                            100000000000,
-                                            1000000000000,
-                                            10000000000000,
-                                            100000000000000,
-                                            1000000000000000};
 
 // Mantissa and power both exact make one correctly rounded operation; this covers what
 // people type. Returns false when the number is outside that case.
@@ -45,8 +30,8 @@ bool exact_case(std::uint64_t mantissa, std::int64_t exponent, double& value) {
   if (exponent > kMaxExactPower) {
     // Move the surplus into the mantissa while it stays exact.
     std::int64_t surplus = exponent - kMaxExactPower;
-    if (surplus > 15 || mantissa > kExactIntegers / kIntegerPowers[surplus]) return false;
-    mantissa *= kIntegerPowers[surplus];
+    if (surplus > 15 || mantissa > kExactIntegers / kPowersOfTen[surplus]) return false;
+    mantissa *= kPowersOfTen[surplus];
     exponent = kMaxExactPower;
   }
   value = static_cast<double>(mantissa) * kExactPowers[exponent];
