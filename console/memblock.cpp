@@ -60,11 +60,13 @@ void copy_word(std::uint16_t from_segment, std::uint16_t from_offset, std::uint1
 }  // namespace
 
 void Dalloc(const std::uint16_t& paragraphs, std::uint16_t& segment, std::uint16_t& available) {
+  const std::uint16_t asked = paragraphs;
   std::uint16_t block = 0;
   std::uint16_t largest = 0;
-  const std::uint16_t error = machine().dos().allocate(paragraphs, block, largest);
+  const std::uint16_t error = machine().dos().allocate(asked, block, largest);
+  // As DOS leaves them: after a success BX still holds the size asked for.
   segment = error == 0 ? block : error;
-  if (error != 0) available = largest;
+  available = error == 0 ? asked : largest;
 }
 
 void Dfree(const std::uint16_t& segment, std::int16_t& status) {
