@@ -71,6 +71,9 @@ TEST_F(GotoDialog, InvalidTargetShowsTheMessageAndAsksAgain) {
   run();
   const std::string message = padded("Invalid Row/Col, Press A Key To Continue...");
   EXPECT_EQ(prompt_line(shot(1)), message);
+  // The acknowledging key is awaited with the cursor shown right after the message.
+  EXPECT_EQ(shot(1).cursor, std::make_pair(20, 44));
+  EXPECT_FALSE(shot(1).cursor_hidden);
   EXPECT_EQ(prompt_line(shot(2)), padded(" Go To Row:"));
   EXPECT_EQ(shot(2).cursor, std::make_pair(20, 13));
   EXPECT_EQ(prompt_line(shot(3)), message) << "column 50 is beyond the 43 columns";
@@ -80,6 +83,16 @@ TEST_F(GotoDialog, InvalidTargetShowsTheMessageAndAsksAgain) {
   EXPECT_EQ(cancelled.text, shot(0).text);
   EXPECT_EQ(cancelled.attributes, shot(0).attributes);
   EXPECT_TRUE(cancelled.cursor_hidden);
+}
+
+TEST_F(GotoDialog, LowerCaseLettersOpenTheDialogs) {
+  script({"g12", Enter, "3", Enter, Snap, "e7", Enter, Snap, "qy"});
+  run();
+  EXPECT_EQ(status(shot(0)), "R: 12 C:  3      ");
+  expect_attributes(shot(0), viewer_attributes(12, 3, 15));
+  EXPECT_EQ(matrix[(12 - 1) + (3 - 1) * 87], 7.0f);
+  EXPECT_EQ(shot(1).cells(16, 38, 52), "   7.000000E+00");
+  EXPECT_TRUE(shot(1).cursor_hidden);
 }
 
 TEST_F(GotoDialog, EscOrARejectedEntryChangesNothing) {
