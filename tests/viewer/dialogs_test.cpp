@@ -127,6 +127,32 @@ class EditDialog : public ViewerTest, public ::testing::WithParamInterface<EditC
     view(m.data(), 20, 12);
     stored = m[0];
   }
+  // Runs the steps on a matrix of the case's kind; the value stored in element (1, 1),
+  // exactly, as a double.
+  double run_edit_of_kind(std::initializer_list<Step> steps) {
+    switch (GetParam().kind) {
+      case 1: {
+        float v;
+        run_edit<float>(steps, v);
+        return v;
+      }
+      case 2: {
+        double v;
+        run_edit<double>(steps, v);
+        return v;
+      }
+      case 3: {
+        std::int16_t v;
+        run_edit<std::int16_t>(steps, v);
+        return v;
+      }
+      default: {
+        std::int32_t v;
+        run_edit<std::int32_t>(steps, v);
+        return v;
+      }
+    }
+  }
   int width() const { return GetParam().kind > 2 ? 7 : 15; }
   std::string cell(const Screen& s) const { return s.cells(5, 8, 7 + width()); }
 };
@@ -135,32 +161,9 @@ TEST_P(EditDialog, AcceptedValueIsStoredAndShownHighlighted) {
   const EditCase c = GetParam();
   const auto steps = {Step("E"), Snap,      Step(c.typed), Snap, Step(pc::keys::Enter),
                       Snap,      Step("QY")};
-  std::string stored;
-  switch (c.kind) {
-    case 1: {
-      float v;
-      run_edit<float>(steps, v);
-      EXPECT_EQ(v, 2.5f);
-      break;
-    }
-    case 2: {
-      double v;
-      run_edit<double>(steps, v);
-      EXPECT_EQ(v, 1500.0);
-      break;
-    }
-    case 3: {
-      std::int16_t v;
-      run_edit<std::int16_t>(steps, v);
-      EXPECT_EQ(v, 123);
-      break;
-    }
-    default: {
-      std::int32_t v;
-      run_edit<std::int32_t>(steps, v);
-      EXPECT_EQ(v, 1234567);
-    }
-  }
+  const double stored = run_edit_of_kind(steps);
+  const double expected = c.kind == 1 ? 2.5 : c.kind == 2 ? 1500.0 : c.kind == 3 ? 123 : 1234567;
+  EXPECT_EQ(stored, expected);
   const Screen& prompt = shot(0);
   EXPECT_EQ(prompt_line(prompt), padded(" Enter Cell Value:"));
   EXPECT_EQ(prompt.cursor, std::make_pair(20, 20));
@@ -187,32 +190,7 @@ TEST_P(EditDialog, EscKeepsTheValueAndEnterAloneStoresZero) {
                       Step(pc::keys::Enter),
                       Snap,
                       Step("QY")};
-  double stored = -1;
-  switch (c.kind) {
-    case 1: {
-      float v;
-      run_edit<float>(steps, v);
-      stored = v;
-      break;
-    }
-    case 2: {
-      double v;
-      run_edit<double>(steps, v);
-      stored = v;
-      break;
-    }
-    case 3: {
-      std::int16_t v;
-      run_edit<std::int16_t>(steps, v);
-      stored = v;
-      break;
-    }
-    default: {
-      std::int32_t v;
-      run_edit<std::int32_t>(steps, v);
-      stored = v;
-    }
-  }
+  const double stored = run_edit_of_kind(steps);
   EXPECT_EQ(stored, 0.0);
   const Screen& escaped = shot(0);
   EXPECT_EQ(prompt_line(escaped), kBlankLine) << "the typed digits vanish with the prompt";
@@ -236,37 +214,11 @@ TEST_P(EditDialog, RejectedEntryStoresNothingAndShowsNoMessage) {
                          : c.kind == 3 ? "123456"
                                        : "12345678901";
   const bool ends_itself = c.kind > 2;  // the last digit ends the integer fields at once
-  std::vector<Step> unused;
-  double stored = -1;
   const auto steps_enter = {Snap, Step("E"), Step(rejected), Step(pc::keys::Enter),
                             Snap, Step("QY")};
   const auto steps_self = {Snap, Step("E"), Step(rejected), Snap, Step("QY")};
   const auto& steps = ends_itself ? steps_self : steps_enter;
-  switch (c.kind) {
-    case 1: {
-      float v;
-      run_edit<float>(steps, v);
-      stored = v;
-      break;
-    }
-    case 2: {
-      double v;
-      run_edit<double>(steps, v);
-      stored = v;
-      break;
-    }
-    case 3: {
-      std::int16_t v;
-      run_edit<std::int16_t>(steps, v);
-      stored = v;
-      break;
-    }
-    default: {
-      std::int32_t v;
-      run_edit<std::int32_t>(steps, v);
-      stored = v;
-    }
-  }
+  const double stored = run_edit_of_kind(steps);
   EXPECT_EQ(stored, 2.0);
   EXPECT_EQ(shot(1).text, shot(0).text);
   EXPECT_EQ(shot(1).attributes, shot(0).attributes);
