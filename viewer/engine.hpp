@@ -1,0 +1,96 @@
+// The view engine: shows any matrix (one of the four element kinds, 64-bit counts, memory
+// with signed strides or a block source, labels, read-only) in one of two layouts: classic
+// (the exact 80 x 25 screens of dcview) or fit (the terminal's size). dcview is the engine
+// with column-major strides, 16-bit counts, labels from 1 and the classic layout.
+//
+// Nothing in the engine grows with the matrix: a redraw reads the visible block once (one
+// read_block call for a block source), a key costs the same for 10 cells and for 2^62.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+// The four element kinds, numbered as KIND of dcview.
+enum class Kind : int { R4 = 1, R8 = 2, I2 = 3, I4 = 4 };
+
+// Bytes of one element of the kind: 4, 8, 2, 4.
+std::size_t element_size(Kind kind);
+
+// Largest row or column count the engine takes: 2^31 - 1.
+inline constexpr std::int64_t kMaxCount = 2147483647;
+
+// Elements in memory: element (i, j), counted from 0, at base + i * row_stride + j *
+// col_stride bytes. Column-major, row-major, strided slices and reversed axes are all strides.
+struct MemoryAccess {
+  std::byte* base = nullptr;
+  std::int64_t row_stride = 0;  // bytes per row step
+  std::int64_t col_stride = 0;  // bytes per column step
+};
+
+// The answer of a block source: ok, or a failure with one short line for the prompt line.
+// A successful write may also carry a note for the prompt line (a mirror cell changed too).
+struct SourceResult {
+  bool ok = true;
+  std::string message;
+  static SourceResult success(std::string note = {}) { return {true, std::move(note)}; }
+  static SourceResult failure(std::string why) { return {false, std::move(why)}; }
+};
+
+// Elements somewhere else (a file, a dataset, another process): the engine asks for the
+// visible rectangle once per redraw and writes one cell per accepted Edit.
+class BlockSource {
+ public:
+  virtual ~BlockSource() = default;
+  // Reads rows [row, row + rows) and columns [col, col + cols), counted from 0, into out:
+  // rows * cols elements of the matrix's kind, native byte order, column-major (cell (r, c)
+  // of the block at out + (r + c * rows) * element_size). On failure out may be partly
+  // written; the engine then shows the message and draws no values.
+  virtual SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
+                                  std::int64_t cols, void* out) = 0;
+  // Writes one element (element_size bytes of the kind, native order) at (row, col).
+  // On failure nothing has changed.
+  virtual SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) = 0;
+};
+
+// A matrix as the engine views it. The engine keeps no pointer to it after view returns.
+struct Matrix {
+  Kind kind = Kind::R8;
+  std::int64_t rows = 0;  // 1 .. kMaxCount
+  std::int64_t cols = 0;  // 1 .. kMaxCount
+  std::variant<MemoryAccess, BlockSource*> access;
+  // Edit says so on the prompt line and stores nothing.
+  bool read_only = false;
+  // The index shown for the first row and column; GoTo takes these labels.
+  std::int64_t first_row_label = 1;
+  std::int64_t first_col_label = 1;
+  // Shown in the header (the classic layout shows exactly 12 characters, blank-padded).
+  std::string title;
+  // Fit layout: a short note after the counts in the header ("converted from u1", "raw:
+  // scale_factor"); empty for none.
+  std::string note;
+  // Fit layout: names heading the columns (a CSV header row); empty for numbers. When
+  // given, one per column.
+  std::vector<std::string> column_names;
+};
+
+enum class Layout { Classic, Fit };
+
+struct ViewOptions {
+  Layout layout = Layout::Fit;
+};
+
+// The layout a host gets without asking: Fit when the environment has MATVIEW_LAYOUT=fit,
+// otherwise Classic.
+Layout layout_from_environment();
+
+// Runs the viewer on the current machine until the user confirms Quit, then restores the
+// screen as it was. Classic needs rows and cols of at most 32767 (the caller checks).
+void view(const Matrix& matrix, const ViewOptions& options);
+
+}  // namespace engine
