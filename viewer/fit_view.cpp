@@ -362,7 +362,7 @@ void FitViewer::help() {
       "Press any key to continue",
   };
   const int rows = static_cast<int>(std::size(kLines));
-  const int cols = 44;
+  const int cols = 48;
   const int top = std::max(0, (geometry_.height - rows - 2) / 2);
   const int left = std::max(0, (geometry_.width - cols - 2) / 2);
   std::uint16_t wid = 0;
