@@ -179,5 +179,34 @@ TEST_F(EngineTest, ReadOnlyEditSaysSoAndStoresNothing) {
   EXPECT_EQ(data, std::vector<double>(6, 2.5));
 }
 
+// A rejected entry says what was wrong until the next key; nothing is stored.
+TEST_F(EngineTest, RejectedEntriesAreToldUntilTheNextKey) {
+  std::vector<double> reals(4, 1.5);
+  std::vector<std::int16_t> integers(4, 7);
+  script({"E1..2", Enter, Snap, pc::keys::Right, Snap, "QY"});
+  run(memory_matrix(engine::Kind::R8, 2, 2, reals.data(), 8, 16));
+  script({"E99999", Enter, Snap, "E-32768", Enter, Snap, "QY"});
+  run(memory_matrix(engine::Kind::I2, 2, 2, integers.data(), 2, 4));
+  EXPECT_EQ(trimmed(shot(0).inside(20)), "Not a number");
+  EXPECT_EQ(trimmed(shot(1).inside(20)), "");
+  EXPECT_EQ(reals, std::vector<double>(4, 1.5));
+  EXPECT_EQ(trimmed(shot(2).inside(20)), "Out of range");
+  EXPECT_EQ(integers[0], -32768);
+  EXPECT_EQ(trimmed(shot(3).inside(20)), "");
+}
+
+// Column names head the columns in place of numbers; cells widen for names, up to 24.
+TEST_F(EngineTest, ColumnNamesHeadTheColumns) {
+  std::vector<std::int32_t> data(6, 0);
+  engine::Matrix m = memory_matrix(engine::Kind::I4, 2, 3, data.data(), 4, 8);
+  m.column_names = {"a_rather_long_column_name", "id", "price"};
+  script({Snap, "QY"});
+  run(m);
+  const fit::Geometry g = fit::geometry_for(80, 25, m);
+  EXPECT_EQ(g.cell_width, 24);
+  EXPECT_EQ(shot(0).at(4, 1, 7 + 2 * 24),
+            "Row/Col a_rather_long_column_na                      id");
+}
+
 }  // namespace
 }  // namespace engine_testing
