@@ -459,6 +459,8 @@ void FitViewer::run() {
       }
     }
   }
+  // As the classic viewer leaves it: the cursor shown, where the caller had it.
+  Vcuron();
   close_windows();
   if (caller.columns != machine_.columns() || caller.rows != machine_.rows())
     caller.restore(machine_);

@@ -176,6 +176,7 @@ TEST_F(FitScreens, TheCallersScreenComesBack) {
   EXPECT_EQ(text_at(12, 0, 20), "the host's own screen");
   EXPECT_EQ(attribute_at(12, 3), 0x1E);
   EXPECT_EQ(cursor(), std::make_pair(12, 5));
+  EXPECT_EQ(cursor_shape() & pc::kHiddenCursor, 0);
 }
 
 }  // namespace
