@@ -293,7 +293,10 @@ bool FitViewer::confirm_quit() {
   prompt("Return To Main Menu ?(Y/N): ", false);
   std::int16_t scan = 0;
   std::int16_t character = 0;
-  Kgetkey(scan, character);
+  // A resize is no answer; the screen is laid out again after the question.
+  do {
+    Kgetkey(scan, character);
+  } while (character == 0 && scan == pc::keys::Resize.scan);
   const bool yes = character == 'Y' || character == 'y';
   Wprint(grid_, yes ? "Y`" : "N`");
   clear_prompt();
