@@ -3,7 +3,7 @@
  * edit made there shows in the host's own output. */
 #include <stdio.h>
 
-#include "matview.h"
+#include <matview/matview.h>
 
 enum { ROWS = 20, COLS = 6 };
 

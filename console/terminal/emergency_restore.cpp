@@ -7,6 +7,19 @@
 #include <array>
 #include <cstring>
 
+// A sanitizer report ends the program through the sanitizer's own orderly stop, not a
+// signal; its death callback puts the terminal back there.
+#if defined(__SANITIZE_ADDRESS__)
+#define MATVIEW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define MATVIEW_SANITIZED 1
+#endif
+#endif
+#if defined(MATVIEW_SANITIZED)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace term::emergency {
 
 namespace {
@@ -63,6 +76,9 @@ bool may_stay_ignored(int signal_number) {
 
 void install_handlers() {
   if (installed) return;
+#if defined(MATVIEW_SANITIZED)
+  __sanitizer_set_death_callback(restore_now);
+#endif
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], nullptr, &previous[i]);
     if (previous[i].sa_handler == SIG_IGN && may_stay_ignored(kSignals[i])) continue;

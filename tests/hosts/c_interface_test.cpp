@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "machine_test.hpp"
-#include "matview.h"
+#include <matview/matview.h>
 
 extern "C" {
 void wopen_(uint16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*,
