@@ -6,9 +6,8 @@
 // dcview itself is declared in the public header, for hosts.
 #pragma once
 
-#include <matview/dc.hpp>
-
 #include <cstdint>
+#include <matview/dc.hpp>
 
 namespace dc {
 // The line buffer LINEBUF: kLines lines of kLineLength characters, line k from

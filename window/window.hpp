@@ -5,9 +5,8 @@
 // header; Wframe is the library's own.
 #pragma once
 
-#include <matview/window.hpp>
-
 #include <cstdint>
+#include <matview/window.hpp>
 #include <string_view>
 
 // Paints a frame ring, clears the interior and sets the title into the top line.
@@ -15,4 +14,3 @@ void Wframe(const std::int16_t& frame_attribute, const std::int16_t& text_attrib
             const std::int16_t& top, const std::int16_t& left, const std::int16_t& rows,
             const std::int16_t& cols, std::string_view title, const std::int16_t& title_placement,
             const std::int16_t& bracket_style, const std::int16_t& frame_style);
-

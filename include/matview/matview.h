@@ -23,9 +23,8 @@
 #ifndef MATVIEW_H
 #define MATVIEW_H
 
-#include <stdint.h>
-
 #include <matview/export.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -45,11 +44,10 @@ MATVIEW_API int matview_view(float* MATR4, double* MATR8, int16_t* MATI2, int32_
                              const char* TITLE);
 
 /* Windows: open (saving the screen it covers) and close (restoring it), in reverse order. */
-MATVIEW_API void Wopen(uint16_t* WID, const int16_t* frame_attribute,
-                       const int16_t* text_attribute, const int16_t* top, const int16_t* left,
-                       const int16_t* rows, const int16_t* cols, const char* title,
-                       const int16_t* frame_style, const int16_t* title_placement,
-                       const int16_t* bracket_style);
+MATVIEW_API void Wopen(uint16_t* WID, const int16_t* frame_attribute, const int16_t* text_attribute,
+                       const int16_t* top, const int16_t* left, const int16_t* rows,
+                       const int16_t* cols, const char* title, const int16_t* frame_style,
+                       const int16_t* title_placement, const int16_t* bracket_style);
 MATVIEW_API void Wclose(const uint16_t* WID);
 
 /* Text output and the window cursor. */
