@@ -17,6 +17,7 @@
 #endif
 #endif
 #if defined(MATVIEW_SANITIZED)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -67,6 +68,20 @@ void on_signal(int signal_number) {
   raise(signal_number);
 }
 
+#if defined(MATVIEW_SANITIZED)
+void restore_at_sanitizer_death() {
+  __sanitizer_set_death_callback(restore_now);
+  // GCC's UndefinedBehaviorSanitizer is a runtime library of its own, with its own callback.
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    using Setter = void (*)(void (*)());
+    if (auto set = reinterpret_cast<Setter>(dlsym(ubsan, "__sanitizer_set_death_callback"))) {
+      set(restore_now);
+    }
+    dlclose(ubsan);
+  }
+}
+#endif
+
 bool may_stay_ignored(int signal_number) {
   return std::find(kMayStayIgnored.begin(), kMayStayIgnored.end(), signal_number) !=
          kMayStayIgnored.end();
@@ -77,7 +92,7 @@ bool may_stay_ignored(int signal_number) {
 void install_handlers() {
   if (installed) return;
 #if defined(MATVIEW_SANITIZED)
-  __sanitizer_set_death_callback(restore_now);
+  restore_at_sanitizer_death();
 #endif
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], nullptr, &previous[i]);
