@@ -25,7 +25,7 @@ std::uint8_t page_index(std::uint8_t page) {
 }
 }  // namespace
 
-Machine::Machine(std::uint8_t mode) : memory_(kMemorySize, 0), dos_(memory_.data()) {
+Machine::Machine(std::uint8_t mode) : memory_(kMemorySize), dos_(memory_.data()) {
   set_byte(linear(kBiosData, kModeOffset), mode);
   set_word(kBiosData, kColumnsOffset, kColumns);
   set_byte(linear(kBiosData, kPageOffset), 0);

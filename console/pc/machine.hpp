@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "pc/address_space.hpp"
 #include "pc/dos_arena.hpp"
 #include "pc/keys.hpp"
 
@@ -57,9 +57,11 @@ class Machine {
   static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
     return ((std::uint32_t{segment} << 4) + offset) & (kMemorySize - 1);
   }
-  std::uint8_t byte(std::uint32_t address) const { return memory_[address & (kMemorySize - 1)]; }
+  std::uint8_t byte(std::uint32_t address) const {
+    return memory_.data()[address & (kMemorySize - 1)];
+  }
   void set_byte(std::uint32_t address, std::uint8_t value) {
-    memory_[address & (kMemorySize - 1)] = value;
+    memory_.data()[address & (kMemorySize - 1)] = value;
   }
   std::uint16_t word(std::uint16_t segment, std::uint16_t offset) const;
   void set_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
@@ -107,7 +109,8 @@ class Machine {
   std::uint16_t saved_cursor_shape = 0;
 
  private:
-  std::vector<std::uint8_t> memory_;
+  // Zero until touched; only the pages written cost host memory.
+  AddressSpace memory_;
   DosArena dos_;
   KeySource* key_source_ = nullptr;
   StopHandler stop_handler_;
