@@ -84,8 +84,13 @@ void Terminal::present() {
 }
 
 pc::KeyPair Terminal::next_key() {
-  if (const auto key = screen_->read_key(*machine_)) return *key;
-  input_ended();
+  for (;;) {
+    present();
+    const Input input = screen_->read_input();
+    if (input.kind == Input::Kind::Key) return input.key;
+    if (input.kind == Input::Kind::Ended) input_ended();
+    // A resize: the next turn presents the whole page again.
+  }
 }
 
 void Terminal::stop(const std::string& message) {

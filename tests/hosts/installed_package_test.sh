@@ -38,5 +38,7 @@ for program in "$work/consumer/c_host" "$work/c_host_pc"; do
   wait_for "A(20,6) = 20.6"
   wait_for "C host: a REAL*4 matrix of 20 rows, 6 columns"
   tmux -S "$socket" kill-server
+  # The next session needs a new server: wait until this one has gone.
+  for _ in $(seq 1 100); do [ -S "$socket" ] || break; sleep 0.05; done
 done
 echo "installed package: find_package and pkg-config hosts ran"
