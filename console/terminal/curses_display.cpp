@@ -24,7 +24,12 @@ CursesDisplay::CursesDisplay(WINDOW* pad, Palette palette)
     // A glyph the locale does not give one column stays out, so the grid cannot shift.
     wide_[static_cast<std::size_t>(code)] =
         utf8 && wcwidth(static_cast<wchar_t>(glyph.unicode)) == 1;
+    if (!wide_[static_cast<std::size_t>(code)] && glyph.line_drawing) uses_line_drawing_ = true;
   }
+}
+
+bool CursesDisplay::uses_line_drawing() const {
+  return uses_line_drawing_;
 }
 
 int CursesDisplay::terminal_rows() const {

@@ -16,6 +16,10 @@ class CursesDisplay final : public Display {
   // are curses's pair 0; with the PC palette pair 0 is grey on black.
   CursesDisplay(WINDOW* pad, Palette palette);
 
+  // Whether some character is drawn with the terminal's line-drawing set (a locale that is
+  // not UTF-8, or a glyph it does not give one column).
+  bool uses_line_drawing() const;
+
   int terminal_rows() const override;
   int terminal_columns() const override;
   int colours() const override;
@@ -31,6 +35,7 @@ class CursesDisplay final : public Display {
   bool grey_on_black_is_pair0_;
   // Per character code: shown as its Unicode glyph, or through the stand-in.
   std::array<bool, 256> wide_{};
+  bool uses_line_drawing_ = false;
   // Colour pair per (curses foreground 0-15, background 0-7); 0 until first used.
   std::array<short, 16 * 8> pairs_{};
   short next_pair_ = 1;

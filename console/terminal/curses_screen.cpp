@@ -12,6 +12,7 @@
 #include "pc/machine.hpp"
 #include "terminal/curses_display.hpp"
 #include "terminal/emergency_restore.hpp"
+#include "terminal/lean_attributes.hpp"
 #include "terminal/presenter.hpp"
 
 namespace term {
@@ -101,6 +102,8 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   }
   set_term(state->screen);
   state->open = true;
+  // Before the attribute changes are trimmed: the emergency reset is the full one.
+  const std::string emergency = emergency_bytes();
   raw();
   noecho();
   nonl();
@@ -118,8 +121,9 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   keypad(state->pad, TRUE);
   meta(state->pad, TRUE);
   state->display.emplace(state->pad, state->palette);
+  if (!state->display->uses_line_drawing()) drop_charset_switch_from_attribute_changes();
   state->input.emplace(state->pad);
-  emergency::arm(STDIN_FILENO, state->shell_modes, STDOUT_FILENO, emergency_bytes());
+  emergency::arm(STDIN_FILENO, state->shell_modes, STDOUT_FILENO, emergency);
   return std::unique_ptr<CursesScreen>(new CursesScreen(std::move(state)));
 }
 
