@@ -1,16 +1,17 @@
 // The C entry points: each takes its arguments by pointer, makes sure the host has a
 // terminal, and calls the routine of the same name.
-#include "matview.h"
-
 #include <string_view>
 
 #include "dc.hpp"
 #include "host_terminal.hpp"
+#include "matview.h"
 #include "window.hpp"
 
 namespace {
 // A C text is read up to its terminator and never past its NUL.
-std::string_view c_text(const char* text) { return text == nullptr ? std::string_view() : text; }
+std::string_view c_text(const char* text) {
+  return text == nullptr ? std::string_view() : text;
+}
 }  // namespace
 
 extern "C" {
@@ -85,7 +86,11 @@ double WGETR8(const uint16_t* WID, int16_t* status) {
   return ::WGETR8(*WID, *status);
 }
 
-void matview_attach_terminal(void) { host::attach_terminal(); }
-void matview_detach_terminal(void) { host::detach_terminal(); }
+void matview_attach_terminal(void) {
+  host::attach_terminal();
+}
+void matview_detach_terminal(void) {
+  host::detach_terminal();
+}
 
 }  // extern "C"

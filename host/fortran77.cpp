@@ -40,21 +40,41 @@ void wopen_(uint16_t* WID, const int16_t* frame_attribute, const int16_t* text_a
           fortran_text(title, length), *frame_style, *title_placement, *bracket_style);
 }
 
-void wclose_(const uint16_t* WID) { Wclose(WID); }
+void wclose_(const uint16_t* WID) {
+  Wclose(WID);
+}
 
 void wprint_(const uint16_t* WID, const char* text, FortranLength length) {
   host::use_terminal();
   ::Wprint(*WID, fortran_text(text, length));
 }
 
-void wcleol_(const uint16_t* WID) { Wcleol(WID); }
-void wsetcp_(const uint16_t* WID, int16_t* row, int16_t* column) { Wsetcp(WID, row, column); }
-void wcrlf_(const uint16_t* WID) { Wcrlf(WID); }
-void wcrx_(const uint16_t* WID) { Wcrx(WID); }
-void wlfx_(const uint16_t* WID) { Wlfx(WID); }
-int16_t wgeti2_(const uint16_t* WID, int16_t* status) { return WgetI2(WID, status); }
-int32_t wgeti4_(const uint16_t* WID, int16_t* status) { return Wgeti4(WID, status); }
-float wgetr4_(const uint16_t* WID, int16_t* status) { return WgetR4(WID, status); }
-double wgetr8_(const uint16_t* WID, int16_t* status) { return WGETR8(WID, status); }
+void wcleol_(const uint16_t* WID) {
+  Wcleol(WID);
+}
+void wsetcp_(const uint16_t* WID, int16_t* row, int16_t* column) {
+  Wsetcp(WID, row, column);
+}
+void wcrlf_(const uint16_t* WID) {
+  Wcrlf(WID);
+}
+void wcrx_(const uint16_t* WID) {
+  Wcrx(WID);
+}
+void wlfx_(const uint16_t* WID) {
+  Wlfx(WID);
+}
+int16_t wgeti2_(const uint16_t* WID, int16_t* status) {
+  return WgetI2(WID, status);
+}
+int32_t wgeti4_(const uint16_t* WID, int16_t* status) {
+  return Wgeti4(WID, status);
+}
+float wgetr4_(const uint16_t* WID, int16_t* status) {
+  return WgetR4(WID, status);
+}
+double wgetr8_(const uint16_t* WID, int16_t* status) {
+  return WGETR8(WID, status);
+}
 
 }  // extern "C"

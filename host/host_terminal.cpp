@@ -10,7 +10,9 @@ namespace host {
 
 namespace {
 // Keys already come from somewhere (an attached terminal, a test's script): leave them be.
-bool has_keyboard() { return pc::Machine::current().key_source() != nullptr; }
+bool has_keyboard() {
+  return pc::Machine::current().key_source() != nullptr;
+}
 
 void take_terminal() {
   // The host's own pending output goes out before the terminal switches screens.
@@ -19,9 +21,13 @@ void take_terminal() {
 }
 }  // namespace
 
-void attach_terminal() { take_terminal(); }
+void attach_terminal() {
+  take_terminal();
+}
 
-void detach_terminal() { term::Terminal::detach(); }
+void detach_terminal() {
+  term::Terminal::detach();
+}
 
 void use_terminal() {
   if (has_keyboard()) return;

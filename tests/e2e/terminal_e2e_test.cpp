@@ -235,8 +235,8 @@ TEST_P(ProbeKeysTest, EveryKeyOfTheTableArrivesAsItsPcPair) {
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, ProbeKeysTest,
                          ::testing::Values("tmux-256color", "screen-256color", "xterm-256color",
                                            "linux"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                           std::string name = test.param;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"Sighup", SIGHUP, "", 129}, ExitCase{"Sigint", SIGINT, "", 130},
                       ExitCase{"Sigquit", SIGQUIT, "", 131}, ExitCase{"Crash", 0, "C-b", 134},
                       ExitCase{"ExitCall", 0, "C-k", 3}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ExitCase>& test) { return test.param.name; });
 
 TEST_F(ProbeTest, OrderlyStopShowsItsMessageOnTheShellScreen) {
   TmuxSession& session = start_ready();

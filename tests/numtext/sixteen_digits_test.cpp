@@ -18,8 +18,7 @@ TEST(SixteenDigits, ExactConversion) {
       numtext::detail::sixteen_digits(std::numeric_limits<double>::denorm_min());
   EXPECT_EQ(smallest.digits, 4940656458412465u);
   EXPECT_EQ(smallest.q, -324);
-  SixteenDigits largest =
-      numtext::detail::sixteen_digits(std::numeric_limits<double>::max());
+  SixteenDigits largest = numtext::detail::sixteen_digits(std::numeric_limits<double>::max());
   EXPECT_EQ(largest.digits, 1797693134862316u);
   EXPECT_EQ(largest.q, 308);
 }

@@ -107,10 +107,11 @@ TEST(Attributes, TheDefaultPaletteDrawsTheViewersAttributesInTheTerminalsOwnColo
     EXPECT_EQ(term::style_for(0x07, rendering, term::Palette::TerminalDefaults), CellStyle{});
     EXPECT_EQ(term::style_for(0x70, rendering, term::Palette::TerminalDefaults), reverse);
     // Everything else keeps its PC colours, intense and blinking grey included.
-    for (std::uint8_t attribute : {0x0F, 0x87, 0x78, 0x17, 0x00, 0x77}) {
+    for (const int value : {0x0F, 0x87, 0x78, 0x17, 0x00, 0x77}) {
+      const auto attribute = static_cast<std::uint8_t>(value);
       EXPECT_EQ(term::style_for(attribute, rendering, term::Palette::TerminalDefaults),
                 term::style_for(attribute, rendering, term::Palette::Pc))
-          << int{attribute};
+          << value;
     }
   }
 }
