@@ -31,6 +31,10 @@ using StopHandler = std::function<void(const std::string& message)>;
 // The console line that follows the message of an orderly stop.
 inline constexpr std::string_view kStopLine = "Stop - Program terminated.";
 
+// The orderly stop on the console: the message, then kStopLine, each on a line of its own,
+// flushed to standard output.
+void print_stop(const std::string& message);
+
 // Display memory segments and the layout of a text page.
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
@@ -39,6 +43,12 @@ inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kPages = 8;
 inline constexpr std::uint16_t kHiddenCursor = 0x2000;
+
+// Byte offset of screen cell (row, column) from the start of its display page: one word per
+// cell (character, then attribute), rows one after another. The one place that lays cells out.
+constexpr std::uint16_t cell_offset(int row, int column) {
+  return static_cast<std::uint16_t>(row * kColumns * 2 + column * 2);
+}
 
 class Machine {
  public:

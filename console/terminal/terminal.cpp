@@ -96,8 +96,7 @@ pc::KeyPair Terminal::next_key() {
 void Terminal::stop(const std::string& message) {
   present();
   give_back();
-  std::printf("%s\n%s\n", message.c_str(), std::string(pc::kStopLine).c_str());
-  std::fflush(stdout);
+  pc::print_stop(message);
   std::exit(0);
 }
 
