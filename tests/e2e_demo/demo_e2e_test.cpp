@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/golden_screens.hpp"
+#include "golden_screens.hpp"
 #include "tmux_driver.hpp"
 
 namespace {
