@@ -6,6 +6,7 @@
 
 #include "dc_navigate.hpp"
 #include "dc_prompt.hpp"
+#include "host_entry.hpp"
 #include "numtext.hpp"
 #include "screen.hpp"
 #include "window.hpp"
@@ -153,6 +154,8 @@ void run_empty(const Windows& w, char* LINEBUF) {
 void dcview(float* MATR4, double* MATR8, std::int16_t* MATI2, std::int32_t* MATI4,
             const std::int16_t& NROWS, const std::int16_t& NCOLS, const std::int16_t& KIND,
             const char* TITLE) {
+  const console::PublicEntry entry(console::EntryKind::Viewer, "dcview");
+  if (!entry.proceed()) return;
   char LINEBUF[dc::kLines * dc::kLineLength] = {};
   const Windows w = open_screen(NROWS, NCOLS, KIND, TITLE, LINEBUF);
   if (!kind_known(KIND) || NROWS < 1 || NCOLS < 1) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "clipped_output.hpp"
+#include "host_entry.hpp"
 #include "pc/text.hpp"
 #include "screen.hpp"
 #include "window.hpp"
@@ -50,6 +51,8 @@ std::size_t breaking_blank(std::string_view text, const Line& line, std::size_t 
 }  // namespace
 
 void Wprint(const std::uint16_t& wid, std::string_view text) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wprint");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wprint() !`")) return;

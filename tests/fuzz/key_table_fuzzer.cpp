@@ -119,10 +119,12 @@ void check_code_page_round_trip(std::uint8_t code) {
 
 void check_code(int code) {
   const std::optional<pc::KeyPair> pair = term::key_pair_for_code(code);
-  // Named keys have no character code except the keypad's digits and Enter.
-  if (pair.has_value())
-    check(pair->character == 0 || pair->character == '\r' ||
+  // Named keys have no character code, except Backspace and Enter (their control codes, as
+  // the BIOS gives them) and the keypad's digits.
+  if (pair.has_value()) {
+    check(pair->character == 0 || pair->character == '\r' || pair->character == 0x08 ||
           (pair->character >= '1' && pair->character <= '9'));
+  }
 }
 
 // The sequences curses is taught: escape sequences, each once, each for a key of the table.
