@@ -11,6 +11,7 @@
 #include "cells.hpp"
 #include "dc.hpp"
 #include "dc_cell.hpp"
+#include "fit_cell_texts.hpp"
 #include "fit_layout.hpp"
 #include "fit_navigate.hpp"
 #include "pc/keys.hpp"
@@ -74,7 +75,8 @@ class FitViewer {
 
   void redraw();
   // Writes line k of the grid (0 the heading) at its screen row, only where it differs
-  // from what the line held before: a redraw then costs what changed.
+  // from what the line held before: a redraw then costs what changed. The characters go
+  // straight into display memory, attributes untouched, as the direct writers store them.
   void put_line(std::size_t k, const std::string& line);
   void draw_header();
   void draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted);
@@ -100,6 +102,7 @@ class FitViewer {
   std::uint8_t normal_ = 7, reverse_ = 0x70;
   std::string message_;
   std::vector<std::string> on_screen_;
+  CellTexts texts_;
 };
 
 void FitViewer::open_window(std::uint16_t& wid, int top, int rows, std::int16_t style) {
@@ -159,6 +162,7 @@ void FitViewer::lay_out() {
     Vputsat(reverse_, terminated(label_bar), static_cast<std::uint8_t>(4 + r), 1, 0);
 
   on_screen_.assign(static_cast<std::size_t>(g.grid_rows + 1), std::string());
+  texts_.reset(matrix_.kind, g.cell_width);
   view_ = view_showing(view_, view_.current_row(), view_.current_col(), g.grid_rows, g.grid_cols,
                        matrix_.rows, matrix_.cols);
 }
@@ -194,30 +198,19 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
 
 void FitViewer::put_line(std::size_t k, const std::string& line) {
   std::string& old = on_screen_[k];
-  const auto row = static_cast<std::uint8_t>(4 + k);
-  const std::string_view text(line);
-  if (old.size() != line.size()) {
-    Vsetcur(row, 1, 0);
-    Vputs(text);
-    old = line;
-    return;
-  }
-  // Runs of changed characters; a few unchanged ones inside a run are cheaper to rewrite
-  // than to skip.
-  constexpr std::size_t kGap = 8;
-  const char* now = line.data();
-  const char* before = old.data();
+  std::uint8_t mode = 0;
+  std::uint8_t columns = 0;
+  std::uint8_t page = 0;
+  machine_.video_state(mode, columns, page);
+  const std::uint16_t segment = mode == 3 ? pc::kColourSegment : pc::kMonoSegment;
+  const int row = 4 + static_cast<int>(k);
   const std::size_t n = line.size();
-  std::size_t i = 0;
-  for (;;) {
-    i = static_cast<std::size_t>(std::mismatch(now + i, now + n, before + i).first - now);
-    if (i >= n) break;
-    std::size_t end = i + 1;
-    for (std::size_t j = i + 1; j < n && j < end + kGap; ++j)
-      if (now[j] != before[j]) end = j + 1;
-    Vsetcur(row, static_cast<std::uint8_t>(1 + i), 0);
-    Vputs(text.substr(i, end - i));
-    i = end;
+  const bool all = old.size() != n;
+  const std::uint16_t start = machine_.cell_offset(row, 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!all && line[i] == old[i]) continue;
+    const auto offset = static_cast<std::uint16_t>(start + 2 * i);
+    machine_.set_byte(pc::Machine::linear(segment, offset), static_cast<std::uint8_t>(line[i]));
   }
   old = line;
 }
@@ -252,8 +245,7 @@ void FitViewer::redraw() {
     if (i <= view_.rows) {
       line = integer_text(row_label(view_.top + i - 1), g.label_width);
       for (std::int64_t j = 1; j <= view_.cols; ++j)
-        append_cell(line, matrix_.kind, g.cell_width,
-                    cells_.value(view_.top + i - 1, view_.left + j - 1));
+        texts_.append(line, cells_.value(view_.top + i - 1, view_.left + j - 1));
     }
     line.resize(width, ' ');
     put_line(static_cast<std::size_t>(i), line);
@@ -284,8 +276,9 @@ void FitViewer::clear_prompt() {
 }
 
 void FitViewer::show_message(const std::string& text) {
-  prompt(" " + text.substr(0, static_cast<std::size_t>(std::max(0, geometry_.interior - 2))),
-         false);
+  std::string line = " ";
+  line.append(text, 0, static_cast<std::size_t>(std::max(0, geometry_.interior - 2)));
+  prompt(line, false);
 }
 
 bool FitViewer::confirm_quit() {
