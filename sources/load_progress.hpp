@@ -1,0 +1,12 @@
+// Progress of a text file's load: called now and then with the bytes read so far and the
+// file's size; returning false ends the load (LoadCancelled).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sources {
+
+using LoadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+}  // namespace sources
