@@ -20,7 +20,9 @@ std::string folder_of(const std::string& path) {
 }
 }  // namespace
 
-SaveWriter::SaveWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+SaveWriter::SaveWriter(int fd) : fd_(fd) {
+  buffer_.reserve(kBufferSize);
+}
 
 void SaveWriter::write(std::string_view bytes) {
   if (error_) return;
@@ -71,8 +73,10 @@ std::optional<std::string> save_atomically(
 
   SaveWriter writer(fd);
   if (auto why = contents(writer)) return fail(*why);
-  if (!writer.flush()) return fail(std::string("cannot write ") + temporary + ": " + std::strerror(writer.error()));
-  if (fsync(fd) != 0) return fail(std::string("cannot write ") + temporary + ": " + std::strerror(errno));
+  if (!writer.flush())
+    return fail(std::string("cannot write ") + temporary + ": " + std::strerror(writer.error()));
+  if (fsync(fd) != 0)
+    return fail(std::string("cannot write ") + temporary + ": " + std::strerror(errno));
   if (close(fd) != 0) {
     const int error = errno;
     unlink(temporary.c_str());

@@ -31,6 +31,7 @@ class SaveWriter {
 // Writes the file through `contents` (which may fail with a message) and renames it over
 // path. Returns the error message on failure; the original is then untouched.
 std::optional<std::string> save_atomically(
-    const std::string& path, const std::function<std::optional<std::string>(SaveWriter&)>& contents);
+    const std::string& path,
+    const std::function<std::optional<std::string>(SaveWriter&)>& contents);
 
 }  // namespace sources

@@ -7,7 +7,9 @@
 namespace sources {
 
 namespace {
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 }  // namespace
 
 bool FieldSplitter::next(Field& field) {
@@ -44,7 +46,8 @@ bool FieldSplitter::next(Field& field) {
     field.start = static_cast<std::size_t>(text.data() - line_.data());
     field.quoted = true;
     // Anything after the closing quote up to the delimiter is kept out of the number.
-    while (at_ < size && line_[at_] != delimiter_ && !(delimiter_ == kBlanks && is_blank(line_[at_]))) {
+    while (at_ < size && line_[at_] != delimiter_ &&
+           !(delimiter_ == kBlanks && is_blank(line_[at_]))) {
       ++at_;
     }
   } else {

@@ -26,7 +26,8 @@ class DelimitedSource : public engine::BlockSource {
     auto* cells = static_cast<double*>(out);
     for (std::int64_t c = 0; c < cols; ++c) {
       for (std::int64_t r = 0; r < rows; ++r) {
-        cells[r + c * rows] = table_.values[static_cast<std::uint64_t>((row + r) * table_.cols + col + c)];
+        cells[r + c * rows] =
+            table_.values[static_cast<std::uint64_t>((row + r) * table_.cols + col + c)];
       }
     }
     return engine::SourceResult::success();
@@ -55,11 +56,11 @@ class DelimitedFile : public OpenedFile {
     if (source_.edited().empty()) return std::nullopt;
     std::map<std::pair<std::int64_t, std::int64_t>, std::string> texts;
     for (const auto& cell : source_.edited()) {
-      texts[cell] = number_text(table_.values[static_cast<std::uint64_t>(cell.first * table_.cols + cell.second)]);
+      texts[cell] = number_text(
+          table_.values[static_cast<std::uint64_t>(cell.first * table_.cols + cell.second)]);
     }
-    auto error = save_atomically(path_, [&](SaveWriter& out) {
-      return write_delimited_edits(out, path_, table_, texts);
-    });
+    auto error = save_atomically(
+        path_, [&](SaveWriter& out) { return write_delimited_edits(out, path_, table_, texts); });
     if (!error) source_.mark_saved();
     return error;
   }
@@ -75,7 +76,8 @@ std::optional<std::string> copy_range(SaveWriter& out, const std::string& path, 
                                       std::uint64_t from, std::uint64_t to) {
   std::vector<char> buffer(std::size_t{1} << 20);
   while (from < to) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
     const ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(from));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return "cannot read " + path + ": " + std::strerror(errno);
@@ -114,8 +116,8 @@ std::optional<std::string> write_delimited_edits(
       if (next_edit->first.first != row) continue;
       FieldSplitter splitter(line, table.delimiter);
       Field field;
-      for (std::int64_t col = 0; splitter.next(field) && next_edit != texts.end() &&
-                                 next_edit->first.first == row;
+      for (std::int64_t col = 0;
+           splitter.next(field) && next_edit != texts.end() && next_edit->first.first == row;
            ++col) {
         if (next_edit->first.second != col) continue;
         spans.push_back({lines.line_offset() + field.start, field.text.size(), &next_edit->second});

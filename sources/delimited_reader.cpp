@@ -14,7 +14,9 @@
 
 namespace sources {
 
-bool is_blank_line(std::string_view line) { return trim_blanks(line).empty(); }
+bool is_blank_line(std::string_view line) {
+  return trim_blanks(line).empty();
+}
 
 bool cell_value(std::string_view text, double& value) {
   if (text.empty()) {
@@ -29,7 +31,8 @@ std::vector<std::string> first_lines(const std::string& path, std::size_t count)
   std::string start(64 * 1024, '\0');
   std::size_t got = 0;
   while (got < start.size()) {
-    const ssize_t n = pread(fd.get(), start.data() + got, start.size() - got, static_cast<off_t>(got));
+    const ssize_t n =
+        pread(fd.get(), start.data() + got, start.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw system_error(path, "cannot read", errno);
     if (n == 0) break;
@@ -90,9 +93,9 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
       if (count > table.cols) break;
       double value = 0;
       if (!cell_value(field.text, value)) {
-        throw file_error_at(path, lines.line_number(), field.start + 1,
-                            "field " + std::to_string(count) + " is not a number: " +
-                                quoted_excerpt(field.text));
+        throw file_error_at(
+            path, lines.line_number(), field.start + 1,
+            "field " + std::to_string(count) + " is not a number: " + quoted_excerpt(field.text));
       }
       table.values.push_back(value);
     }
@@ -100,7 +103,8 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
       // Leave no partial row behind the message.
       throw file_error_at(path, lines.line_number(), 1,
                           std::string(count > table.cols ? "more" : "fewer") + " fields than the " +
-                              std::to_string(table.cols) + " of line " + std::to_string(width_line));
+                              std::to_string(table.cols) + " of line " +
+                              std::to_string(width_line));
     }
     if (++table.rows > engine::kMaxCount) {
       throw file_error_at(path, lines.line_number(), 1,
@@ -108,8 +112,8 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
     }
   }
   if (table.rows == 0) {
-    throw file_error(path, table.has_header ? "holds a header row but no rows of numbers"
-                                            : "holds no numbers");
+    throw file_error(
+        path, table.has_header ? "holds a header row but no rows of numbers" : "holds no numbers");
   }
   if (table.cols > engine::kMaxCount) throw file_error(path, "too many columns");
   return table;

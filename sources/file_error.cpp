@@ -10,8 +10,7 @@ FileError file_error(const std::string& path, const std::string& what) {
 
 FileError file_error_at(const std::string& path, std::uint64_t line, std::uint64_t column,
                         const std::string& what) {
-  return FileError(path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                   what);
+  return FileError(path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
 }
 
 FileError system_error(const std::string& path, const std::string& what, int error_number) {

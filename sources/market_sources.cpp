@@ -51,8 +51,8 @@ engine::SourceResult MarketSource::write_cell(std::int64_t row, std::int64_t col
     store(col, row, skew ? -value : value);
   }
   edited_ = true;
-  std::string note = "Mirror cell (" + std::to_string(col + 1) + ", " + std::to_string(row + 1) +
-                     ") changed too";
+  std::string note =
+      "Mirror cell (" + std::to_string(col + 1) + ", " + std::to_string(row + 1) + ") changed too";
   if (skew) note += ", to " + number_text(value == 0 ? 0.0 : -value);
   return engine::SourceResult::success(note);
 }
@@ -68,7 +68,8 @@ void MarketSparseSource::visit_column(std::int64_t col, std::int64_t first, std:
                                return a.col != b.col ? a.col < b.col : a.row < b.row;
                              });
   for (; at != entries.end() && at->col == col && at->row < last; ++at) visit(at->row, at->value);
-  for (auto added = added_.lower_bound({static_cast<std::int32_t>(col), static_cast<std::int32_t>(first)});
+  for (auto added =
+           added_.lower_bound({static_cast<std::int32_t>(col), static_cast<std::int32_t>(first)});
        added != added_.end() && added->first.first == col && added->first.second < last; ++added) {
     visit(added->first.second, added->second);
   }
@@ -119,7 +120,8 @@ engine::SourceResult MarketDenseSource::read_block(std::int64_t row, std::int64_
                                                    void* out) {
   for (std::int64_t c = 0; c < cols; ++c) {
     const double* column = market_.dense.data() + (col + c) * market_.rows;
-    for (std::int64_t r = 0; r < rows; ++r) store_element(kind_, out, r + c * rows, column[row + r]);
+    for (std::int64_t r = 0; r < rows; ++r)
+      store_element(kind_, out, r + c * rows, column[row + r]);
   }
   return engine::SourceResult::success();
 }

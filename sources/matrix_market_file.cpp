@@ -13,7 +13,8 @@ namespace {
 
 class MatrixMarketFile : public OpenedFile {
  public:
-  MatrixMarketFile(std::string path, MatrixMarket market) : path_(std::move(path)), market_(std::move(market)) {}
+  MatrixMarketFile(std::string path, MatrixMarket market)
+      : path_(std::move(path)), market_(std::move(market)) {}
   const engine::Matrix& matrix() const override { return matrix_; }
   bool has_unsaved_edits() const override { return source_->edited(); }
   std::optional<std::string> save() override {
@@ -104,7 +105,9 @@ std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const Fi
   std::string note = market.coordinate
                          ? "sparse, " + std::to_string(market.entries.size()) + " stored"
                          : std::string();
-  const auto add = [&](const std::string& part) { note = note.empty() ? part : note + ", " + part; };
+  const auto add = [&](const std::string& part) {
+    note = note.empty() ? part : note + ", " + part;
+  };
   if (market.symmetry == MarketSymmetry::Symmetric) add("symmetric");
   if (market.symmetry == MarketSymmetry::SkewSymmetric) add("skew-symmetric");
   if (market.field == MarketField::Pattern) add("pattern");

@@ -22,7 +22,9 @@ std::string lower_case(std::string_view text) {
   return lower;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The fields of one line, read left to right; errors name the line and the field's column.
 class LineFields {
@@ -208,12 +210,15 @@ void read_array(const std::string& path, TextLines& lines, LineFields& size_line
                 MatrixMarket& market) {
   size_line.expect_end();
   const std::int64_t n = market.rows;
-  const auto cells = static_cast<std::uint64_t>(market.rows) * static_cast<std::uint64_t>(market.cols);
+  const auto cells =
+      static_cast<std::uint64_t>(market.rows) * static_cast<std::uint64_t>(market.cols);
   // Each value takes at least two bytes of text: refuse a size the file cannot hold before
   // taking memory for it.
   std::uint64_t expected = cells;
-  if (market.symmetry == MarketSymmetry::Symmetric) expected = static_cast<std::uint64_t>(n * (n + 1) / 2);
-  if (market.symmetry == MarketSymmetry::SkewSymmetric) expected = static_cast<std::uint64_t>(n * (n - 1) / 2);
+  if (market.symmetry == MarketSymmetry::Symmetric)
+    expected = static_cast<std::uint64_t>(n * (n + 1) / 2);
+  if (market.symmetry == MarketSymmetry::SkewSymmetric)
+    expected = static_cast<std::uint64_t>(n * (n - 1) / 2);
   if (expected > lines.file_size() / 2 + 1) {
     throw file_error(path, "the size line asks for " + std::to_string(expected) +
                                " values, more than the file holds");

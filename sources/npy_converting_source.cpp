@@ -69,8 +69,8 @@ bool shown_in_place(const NpyHeader& header) {
 }
 
 std::string conversion_note(const NpyHeader& header) {
-  std::string stored = header.type == 'b' ? std::string("bool")
-                                          : header.type + std::to_string(header.item_size);
+  std::string stored =
+      header.type == 'b' ? std::string("bool") : header.type + std::to_string(header.item_size);
   if (header.big_endian) stored = "big-endian " + stored;
   return "converted from " + stored;
 }

@@ -22,8 +22,8 @@ std::string conversion_note(const NpyHeader& header);
 class NpyConvertingSource : public engine::BlockSource {
  public:
   // Element (i, j) lies at byte first + i * row_stride + j * col_stride of the open file fd.
-  NpyConvertingSource(int fd, const NpyHeader& header, std::uint64_t first,
-                      std::int64_t row_stride, std::int64_t col_stride);
+  NpyConvertingSource(int fd, const NpyHeader& header, std::uint64_t first, std::int64_t row_stride,
+                      std::int64_t col_stride);
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override;
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override;

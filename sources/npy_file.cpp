@@ -140,8 +140,8 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
   }
   const auto limit = static_cast<std::uint64_t>(engine::kMaxCount);
   if (rows > limit || cols > limit) {
-    throw file_error(path, "shape " + shape + " has more than " + std::to_string(limit) +
-                               " rows or columns");
+    throw file_error(
+        path, "shape " + shape + " has more than " + std::to_string(limit) + " rows or columns");
   }
 
   engine::Matrix& matrix = file->matrix_;
@@ -153,16 +153,16 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
   // Mapped elements must be aligned for the engine's loads and stores.
   if (shown_in_place(header) && first_byte % item_size == 0) {
     file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
-    matrix.access = engine::MemoryAccess{file->mapping_->data() + first_byte, row_stride,
-                                         col_stride};
+    matrix.access =
+        engine::MemoryAccess{file->mapping_->data() + first_byte, row_stride, col_stride};
     matrix.read_only = options.read_only;
   } else {
-    file->source_ = std::make_unique<NpyConvertingSource>(fd, header, first_byte, row_stride,
-                                                          col_stride);
+    file->source_ =
+        std::make_unique<NpyConvertingSource>(fd, header, first_byte, row_stride, col_stride);
     matrix.access = static_cast<engine::BlockSource*>(file->source_.get());
     matrix.read_only = true;
-    matrix.note = shown_in_place(header) ? std::string("unaligned, read-only")
-                                         : conversion_note(header);
+    matrix.note =
+        shown_in_place(header) ? std::string("unaligned, read-only") : conversion_note(header);
   }
   if (!options.at.empty() || leading > 0) {
     std::string at = "at [";

@@ -26,8 +26,8 @@ class DictionaryReader {
   explicit DictionaryReader(std::string_view text) : text_(text) {}
 
   void skip_blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                  text_[at_] == '\n' || text_[at_] == '\r')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
       ++at_;
     }
   }
@@ -210,7 +210,9 @@ NpyHeader parse_npy_header(std::string_view bytes) {
   while (!reader.accept('}')) {
     const std::string key = reader.string_literal("a key");
     reader.expect(':', "after a key");
-    const auto duplicate = [&] { return NpyHeaderError("bad header dictionary: '" + key + "' twice"); };
+    const auto duplicate = [&] {
+      return NpyHeaderError("bad header dictionary: '" + key + "' twice");
+    };
     if (key == "descr") {
       if (descr) throw duplicate();
       if (reader.peek() == '[') throw NpyHeaderError("unsupported element type (records)");

@@ -45,13 +45,13 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
   if (!options.read_only && access(path.c_str(), W_OK) != 0) options.read_only = true;
   const FileFormat format = detect_format(bytes, path);
   if (!options.dataset.empty() && format != FileFormat::Hdf5 && format != FileFormat::NetCdf) {
-    throw file_error(path, "--dataset and --var apply to HDF5 and NetCDF files; this is " +
-                               format_name(format));
+    throw file_error(
+        path, "--dataset and --var apply to HDF5 and NetCDF files; this is " + format_name(format));
   }
   if (!options.at.empty() && format != FileFormat::Npy && format != FileFormat::Hdf5 &&
       format != FileFormat::NetCdf) {
-    throw file_error(path, "--at applies to arrays of more than two dimensions; this is " +
-                               format_name(format));
+    throw file_error(
+        path, "--at applies to arrays of more than two dimensions; this is " + format_name(format));
   }
   switch (format) {
     case FileFormat::Npy:

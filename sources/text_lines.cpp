@@ -55,7 +55,8 @@ bool TextLines::next(std::string_view& line) {
   for (;;) {
     const void* found = std::memchr(buffer_.get() + searched, '\n', end_ - searched);
     if (found) {
-      const auto newline = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
+      const auto newline =
+          static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
       std::size_t stop = newline;
       if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
       line = std::string_view(buffer_.get() + begin_, stop - begin_);
