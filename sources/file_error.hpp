@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "load_progress.hpp"
 #include "opened_file.hpp"
 
 namespace sources {
@@ -16,12 +17,6 @@ FileError file_error_at(const std::string& path, std::uint64_t line, std::uint64
                         const std::string& what);
 // "path: what: strerror(errno)"
 FileError system_error(const std::string& path, const std::string& what, int error_number);
-
-// The user ended a load (Esc, Ctrl+C) before it finished.
-class LoadCancelled : public std::runtime_error {
- public:
-  LoadCancelled() : std::runtime_error("load cancelled") {}
-};
 
 // A short quoted excerpt of a text for a message: at most 24 characters, control characters
 // shown as '?'.

@@ -4,9 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace sources {
 
 using LoadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// The user ended a load (Esc, Ctrl+C) before it finished.
+class LoadCancelled : public std::runtime_error {
+ public:
+  LoadCancelled() : std::runtime_error("load cancelled") {}
+};
 
 }  // namespace sources
