@@ -12,7 +12,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int) {
+  interrupted = 1;
+}
 
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
 constexpr auto kRedrawTime = std::chrono::milliseconds(100);
@@ -44,7 +46,9 @@ LoadWatch::LoadWatch(std::string name)
   }
 }
 
-LoadWatch::~LoadWatch() { finish(); }
+LoadWatch::~LoadWatch() {
+  finish();
+}
 
 void LoadWatch::finish() {
   if (finished_) return;
@@ -77,7 +81,8 @@ bool LoadWatch::report(std::uint64_t done, std::uint64_t total) {
 
 void LoadWatch::draw(std::uint64_t done, std::uint64_t total, double seconds) {
   shown_ = true;
-  const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
+  const double fraction =
+      total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
   const double rate = seconds > 0 ? static_cast<double>(done) / 1e6 / seconds : 0.0;
   char figures[64];
   std::snprintf(figures, sizeof figures, " %3d%%  %.0f MB/s  (Esc stops)",

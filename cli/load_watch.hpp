@@ -2,12 +2,12 @@
 // the terminal, and ends the load when the user presses Esc or Ctrl+C.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <string>
-
-#include <termios.h>
 
 namespace cli {
 
