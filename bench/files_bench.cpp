@@ -43,9 +43,11 @@ std::string npy_header(const std::string& shape) {
 std::string npy_of_zeros(const std::string& name, long rows, long cols) {
   std::filesystem::create_directories(kFolder);
   const std::string path = (kFolder / name).string();
-  const std::string header = npy_header("(" + std::to_string(rows) + ", " + std::to_string(cols) + ")");
+  const std::string header =
+      npy_header("(" + std::to_string(rows) + ", " + std::to_string(cols) + ")");
   std::ofstream(path, std::ios::binary) << header;
-  if (truncate(path.c_str(), static_cast<off_t>(header.size() + 8ul * static_cast<unsigned long>(rows * cols))) != 0) {
+  if (truncate(path.c_str(), static_cast<off_t>(header.size() + 8ul * static_cast<unsigned long>(
+                                                                          rows * cols))) != 0) {
     std::perror("truncate");
   }
   return path;
@@ -58,7 +60,8 @@ double read_screen(const engine::Matrix& matrix, std::int64_t row) {
   for (std::int64_t i = row; i < row + 25; ++i) {
     for (std::int64_t j = 0; j < 10; ++j) {
       double value = 0;
-      std::memcpy(&value, memory.base + i * memory.row_stride + j * memory.col_stride, sizeof value);
+      std::memcpy(&value, memory.base + i * memory.row_stride + j * memory.col_stride,
+                  sizeof value);
       sum += value;
     }
   }
@@ -121,7 +124,8 @@ void CsvParse(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t before = heap_in_use();
     sources::DelimitedTable table = sources::read_delimited(path);
-    per_cell = static_cast<double>(heap_in_use() - before) / static_cast<double>(table.rows * table.cols);
+    per_cell =
+        static_cast<double>(heap_in_use() - before) / static_cast<double>(table.rows * table.cols);
     benchmark::DoNotOptimize(table.values[0]);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -140,7 +144,8 @@ std::string market_file(bool sorted) {
   const int n = 1000000;
   const int per_column = 4;
   std::FILE* out = std::fopen(path.c_str(), "w");
-  std::fprintf(out, "%%%%MatrixMarket matrix coordinate real general\n%d %d %d\n", n, n, n * per_column);
+  std::fprintf(out, "%%%%MatrixMarket matrix coordinate real general\n%d %d %d\n", n, n,
+               n * per_column);
   std::uniform_int_distribution<int> rows(1, n);
   for (int col = 1; col <= n; ++col) {
     for (int k = 0; k < per_column; ++k) {
@@ -159,14 +164,19 @@ void MatrixMarketParse(benchmark::State& state, bool sorted) {
   for (auto _ : state) {
     const std::size_t before = heap_in_use();
     sources::MatrixMarket market = sources::read_matrix_market(path);
-    per_entry = static_cast<double>(heap_in_use() - before) / static_cast<double>(market.entries.size());
+    per_entry =
+        static_cast<double>(heap_in_use() - before) / static_cast<double>(market.entries.size());
     benchmark::DoNotOptimize(market.entries.data());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["bytes_per_nonzero"] = per_entry;
   state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK_CAPTURE(MatrixMarketParse, column_order, true)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(MatrixMarketParse, any_order, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(MatrixMarketParse, column_order, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(MatrixMarketParse, any_order, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
