@@ -5,8 +5,9 @@
 set -euo pipefail
 program=${1:-build/cli/matview}
 folder=$(mktemp -d /tmp/matview-first-screen.XXXXXX)
-socket="$folder/tmux.sock"
+socket=
 trap 'tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$folder"' EXIT
+runs=0
 
 npy() {  # path rows cols: a .npy of zeros, sparse on disk
   /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
@@ -24,7 +25,9 @@ now_ms() { date +%s%3N; }
 
 measure() {  # label path
   local start end pid peak
-  tmux -S "$socket" kill-server 2>/dev/null || true
+  [ -z "$socket" ] || tmux -S "$socket" kill-server 2>/dev/null || true
+  runs=$((runs + 1))
+  socket="$folder/tmux$runs.sock"
   start=$(now_ms)
   tmux -S "$socket" -f /dev/null new-session -d -x 120 -y 40 "$program $2; sleep 5"
   until tmux -S "$socket" capture-pane -p 2>/dev/null | grep -q "Rows"; do sleep 0.005; done
