@@ -116,8 +116,10 @@ std::size_t screen_chunk_cache_bytes(std::int64_t chunk_rows, std::int64_t chunk
   constexpr std::int64_t kScreenCells = 48;
   constexpr std::size_t kLeast = std::size_t{1} << 20;
   constexpr std::size_t kMost = std::size_t{32} << 20;
-  const std::int64_t across_rows = (kScreenRows + chunk_rows - 1) / std::max<std::int64_t>(chunk_rows, 1) + 1;
-  const std::int64_t across_cols = (kScreenCells + chunk_cols - 1) / std::max<std::int64_t>(chunk_cols, 1) + 1;
+  const std::int64_t across_rows =
+      (kScreenRows + chunk_rows - 1) / std::max<std::int64_t>(chunk_rows, 1) + 1;
+  const std::int64_t across_cols =
+      (kScreenCells + chunk_cols - 1) / std::max<std::int64_t>(chunk_cols, 1) + 1;
   const auto chunks = static_cast<std::size_t>(across_rows * across_cols);
   if (chunk_bytes > kMost / chunks) return kMost;
   return std::clamp(chunks * chunk_bytes, kLeast, kMost);

@@ -55,7 +55,8 @@ struct PlaneOrError {
   std::optional<Plane> plane;
   std::string error;
 };
-PlaneOrError make_plane(const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& at);
+PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
+                        const std::vector<std::int64_t>& at);
 
 // Turns a rows x cols block stored row by row into the engine's column-major order.
 void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,

@@ -66,8 +66,7 @@ void draw(const Geometry& g, const std::vector<std::string>& lines, std::size_t 
     const auto column = static_cast<std::uint8_t>(g.left + 1);
     Vputsat(index == chosen ? kHighlight : kPlain, text, row, column, page);
   }
-  const std::string position =
-      std::to_string(chosen + 1) + " of " + std::to_string(lines.size());
+  const std::string position = std::to_string(chosen + 1) + " of " + std::to_string(lines.size());
   std::string hint = " " + cells(kHint, width);
   if (position.size() + kHint.size() + 2 <= width)
     hint.replace(hint.size() - position.size(), position.size(), position);

@@ -1,6 +1,12 @@
-// One dataset as a block source. The file stays open for the session; each accepted Edit
-// is written and the file flushed before the viewer is told it succeeded, so a session
-// killed at any moment after that leaves the file readable with every acknowledged edit.
+// One dataset as a block source. An edit is acknowledged only once it is in the file:
+// - files of the older formats stay open read-write; each edit is written and the file
+//   flushed (chunks and metadata) before the viewer hears of it, so a session killed at any
+//   moment leaves a readable file with every acknowledged edit;
+// - files of the newest format (superblock 3) carry a mark "open for writing" while any
+//   process has them open read-write, and a killed session would leave that mark behind, so
+//   that no library opens the file afterwards. These are viewed read-only, and each edit
+//   opens the file read-write, writes the element and closes it again: the mark stands only
+//   for the milliseconds of one edit.
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,39 +55,67 @@ Id screen_sized_access(hid_t dataset) {
   return access;
 }
 
+// The file, the dataset and its file dataspace, closed in the reverse order.
+struct Handles {
+  Id file;
+  Id dataset;
+  Id space;
+  void close() {
+    space.reset();
+    dataset.reset();
+    file.reset();
+  }
+};
+
+bool newest_format(hid_t file) {
+  H5F_info2_t info{};
+  return H5Fget_info2(file, &info) >= 0 && info.super.version >= 3;
+}
+
 class Dataset final : public OpenedFile, public engine::BlockSource {
  public:
-  Dataset(Id file, Id dataset, engine::Matrix matrix, std::vector<std::int64_t> shape,
-          const Plane& plane)
-      : file_(std::move(file)), dataset_(std::move(dataset)), matrix_(std::move(matrix)) {
+  Dataset(std::string path, std::string name, Handles handles, Id access_list, bool reopen_per_edit,
+          engine::Matrix matrix, std::size_t rank, const Plane& plane)
+      : path_(std::move(path)),
+        name_(std::move(name)),
+        handles_(std::move(handles)),
+        access_list_(std::move(access_list)),
+        reopen_per_edit_(reopen_per_edit),
+        matrix_(std::move(matrix)),
+        rank_(rank) {
     matrix_.access = static_cast<engine::BlockSource*>(this);
-    file_space_ = Id(H5Dget_space(dataset_.get()), H5Sclose);
-    rank_ = shape.size();
     start_.assign(rank_, 0);
     count_.assign(rank_, 1);
     for (std::size_t d = 0; d < plane.leading.size(); ++d)
       start_[d] = static_cast<hsize_t>(plane.leading[d]);
     element_bytes_ = kind_bytes(matrix_.kind);
+    handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
   }
+
+  ~Dataset() override { handles_.close(); }
 
   const engine::Matrix& matrix() const override { return matrix_; }
 
   std::optional<std::string> flush() override {
-    if (H5Fflush(file_.get(), H5F_SCOPE_GLOBAL) < 0) return "HDF5: " + detail::error_reason();
+    if (!handles_.file.valid() || reopen_per_edit_) return std::nullopt;
+    if (H5Fflush(handles_.file.get(), H5F_SCOPE_GLOBAL) < 0)
+      return "HDF5: " + detail::error_reason();
     return std::nullopt;
   }
 
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
-    select(row, col, rows, cols);
+    if (!handles_.dataset.valid())
+      return engine::SourceResult::failure("HDF5: the file could not be opened again");
+    select(handles_.space.get(), row, col, rows, cols);
     const auto count = static_cast<hsize_t>(rows * cols);
     Id memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
     // One row or one column is the same in either order; a wider block is turned after.
     const bool direct = rows == 1 || cols == 1;
     if (!direct) scratch_.resize(static_cast<std::size_t>(count) * element_bytes_);
     void* target = direct ? out : scratch_.data();
-    if (H5Dread(dataset_.get(), memory_type(matrix_.kind), memory.get(), file_space_.get(),
-                H5P_DEFAULT, target) < 0)
+    if (H5Dread(handles_.dataset.get(), memory_type(matrix_.kind), memory.get(),
+                handles_.space.get(), H5P_DEFAULT, target) < 0)
       return engine::SourceResult::failure("HDF5: " + detail::error_reason());
     if (!direct)
       row_major_to_column_major(scratch_.data(), static_cast<std::byte*>(out), rows, cols,
@@ -90,21 +124,53 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
   }
 
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override {
-    select(row, col, 1, 1);
+    if (!reopen_per_edit_) return write_and_flush(handles_, row, col, value);
+    handles_.close();
+    engine::SourceResult result =
+        engine::SourceResult::failure("HDF5: cannot open the file for writing");
+    if (reopen(true)) {
+      result = write_and_flush(handles_, row, col, value);
+      handles_.space.reset();
+      handles_.dataset.reset();
+      // Closing clears the file's mark; a close that fails leaves the edit unconfirmed.
+      if (H5Fclose(handles_.file.get()) < 0 && result.ok)
+        result = engine::SourceResult::failure("HDF5: " + detail::error_reason());
+      handles_.file = Id();
+    } else {
+      result = engine::SourceResult::failure("HDF5: " + detail::error_reason());
+    }
+    reopen(false);
+    return result;
+  }
+
+ private:
+  bool reopen(bool for_writing) {
+    handles_.file = Id(
+        H5Fopen(path_.c_str(), for_writing ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    if (!handles_.file.valid()) return false;
+    handles_.dataset =
+        Id(H5Dopen2(handles_.file.get(), name_.c_str(), access_list_.get()), H5Dclose);
+    if (!handles_.dataset.valid()) return false;
+    handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
+    return handles_.space.valid();
+  }
+
+  engine::SourceResult write_and_flush(Handles& handles, std::int64_t row, std::int64_t col,
+                                       const void* value) {
+    select(handles.space.get(), row, col, 1, 1);
     const hsize_t one = 1;
     Id memory(H5Screate_simple(1, &one, nullptr), H5Sclose);
-    if (H5Dwrite(dataset_.get(), memory_type(matrix_.kind), memory.get(), file_space_.get(),
-                 H5P_DEFAULT, value) < 0)
+    if (H5Dwrite(handles.dataset.get(), memory_type(matrix_.kind), memory.get(),
+                 handles.space.get(), H5P_DEFAULT, value) < 0)
       return engine::SourceResult::failure("HDF5: " + detail::error_reason());
-    // Chunks and metadata go to the file now: the edit is acknowledged only once it is there.
-    if (H5Fflush(file_.get(), H5F_SCOPE_GLOBAL) < 0)
+    if (H5Fflush(handles.file.get(), H5F_SCOPE_GLOBAL) < 0)
       return engine::SourceResult::failure("HDF5: written but not flushed: " +
                                            detail::error_reason());
     return engine::SourceResult::success();
   }
 
- private:
-  void select(std::int64_t row, std::int64_t col, std::int64_t rows, std::int64_t cols) {
+  void select(hid_t space, std::int64_t row, std::int64_t col, std::int64_t rows,
+              std::int64_t cols) {
     if (rank_ == 1) {
       start_[0] = static_cast<hsize_t>(row);
       count_[0] = static_cast<hsize_t>(rows);
@@ -114,13 +180,14 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
       count_[rank_ - 2] = static_cast<hsize_t>(rows);
       count_[rank_ - 1] = static_cast<hsize_t>(cols);
     }
-    H5Sselect_hyperslab(file_space_.get(), H5S_SELECT_SET, start_.data(), nullptr, count_.data(),
-                        nullptr);
+    H5Sselect_hyperslab(space, H5S_SELECT_SET, start_.data(), nullptr, count_.data(), nullptr);
   }
 
-  Id file_;
-  Id dataset_;
-  Id file_space_;
+  std::string path_;
+  std::string name_;
+  Handles handles_;
+  Id access_list_;
+  bool reopen_per_edit_ = false;
   engine::Matrix matrix_;
   std::size_t rank_ = 0;
   std::vector<hsize_t> start_;
@@ -142,10 +209,10 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
     name = entries.front().name;
   }
   name = detail::absolute_name(name);
-  const bool writable = !options.read_only && access(path.c_str(), W_OK) == 0;
-  Id file = detail::open_file(path, writable);
-
-  Id probe = detail::open_named_dataset(file.get(), path, name, H5P_DEFAULT);
+  // Read-only first: the format and the type decide how the file is opened for edits.
+  Handles handles;
+  handles.file = detail::open_file(path, false);
+  Id probe = detail::open_named_dataset(handles.file.get(), path, name, H5P_DEFAULT);
   Id type(H5Dget_type(probe.get()), H5Tclose);
   const detail::TypeInfo described = detail::describe_type(type.get());
   if (!described.numeric)
@@ -155,23 +222,32 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   const PlaneOrError plane = make_plane(shape, options.at);
   if (!plane.plane) throw FileError(path + ": dataset '" + name + "' " + plane.error);
   Id access_list = screen_sized_access(probe.get());
+  // Nothing of the read-only opening may stay open when the file is opened read-write.
+  type.reset();
   probe.reset();
-  Id dataset = detail::open_named_dataset(file.get(), path, name, access_list.get());
 
   const KindChoice choice = kind_for(described.is_float, described.is_signed, described.bytes);
+  const bool editable = !options.read_only && !choice.converted && access(path.c_str(), W_OK) == 0;
+  const bool reopen_per_edit = editable && newest_format(handles.file.get());
+  if (editable && !reopen_per_edit) {
+    handles.file.reset();
+    handles.file = detail::open_file(path, true);
+  }
+  handles.dataset = detail::open_named_dataset(handles.file.get(), path, name, access_list.get());
+
   engine::Matrix matrix;
   matrix.kind = choice.kind;
   matrix.rows = plane.plane->rows;
   matrix.cols = plane.plane->cols;
-  matrix.read_only = !writable || choice.converted;
+  matrix.read_only = !editable;
   matrix.title = options.title.empty()
                      ? std::filesystem::path(path).filename().string() + ":" + name
                      : options.title;
   if (choice.converted)
-    matrix.note = "converted from " +
-                  type_code(described.is_float, described.is_signed, described.bytes);
-  return std::make_unique<Dataset>(std::move(file), std::move(dataset), std::move(matrix), shape,
-                                   *plane.plane);
+    matrix.note =
+        "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
+  return std::make_unique<Dataset>(path, name, std::move(handles), std::move(access_list),
+                                   reopen_per_edit, std::move(matrix), shape.size(), *plane.plane);
 }
 
 }  // namespace sources::hdf5

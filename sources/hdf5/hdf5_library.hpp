@@ -15,8 +15,7 @@ class Id {
   Id() = default;
   Id(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
   ~Id() { reset(); }
-  Id(Id&& other) noexcept
-      : id_(std::exchange(other.id_, H5I_INVALID_HID)), close_(other.close_) {}
+  Id(Id&& other) noexcept : id_(std::exchange(other.id_, H5I_INVALID_HID)), close_(other.close_) {}
   Id& operator=(Id&& other) noexcept {
     if (this != &other) {
       reset();

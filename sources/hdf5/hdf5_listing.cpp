@@ -42,8 +42,7 @@ std::string absolute_name(const std::string& name) {
   return !name.empty() && name.front() == '/' ? name : "/" + name;
 }
 
-Id open_named_dataset(hid_t file, const std::string& path, const std::string& name,
-                      hid_t access) {
+Id open_named_dataset(hid_t file, const std::string& path, const std::string& name, hid_t access) {
   const std::string full = absolute_name(name);
   H5O_info_t info{};
   // Every step of the path must exist before the library is asked about the object.
