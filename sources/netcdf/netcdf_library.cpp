@@ -27,7 +27,11 @@ Variable find_variable(int ncid, const std::string& path, const std::string& nam
   const std::string group_path = slash == 0 ? "/" : full.substr(0, slash);
   const std::string leaf = full.substr(slash + 1);
   Variable variable;
-  if (leaf.empty() || nc_inq_grp_full_ncid(ncid, group_path.c_str(), &variable.group) != NC_NOERR ||
+  // Classic files have the root group only, and the group lookup does not take them.
+  variable.group = ncid;
+  if (leaf.empty() ||
+      (group_path != "/" &&
+       nc_inq_grp_full_ncid(ncid, group_path.c_str(), &variable.group) != NC_NOERR) ||
       nc_inq_varid(variable.group, leaf.c_str(), &variable.id) != NC_NOERR)
     throw FileError(path + ": no variable '" + name + "'");
   return variable;

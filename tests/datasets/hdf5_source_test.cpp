@@ -101,6 +101,10 @@ std::vector<TypeCase> type_cases() {
   };
 }
 
+void PrintTo(const TypeCase& c, std::ostream* out) {
+  *out << c.label;
+}
+
 class Hdf5Types : public ::testing::TestWithParam<TypeCase> {};
 
 // Every stored type shows as its kind, with the right values in every cell of blocks that
