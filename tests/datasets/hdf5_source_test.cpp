@@ -187,22 +187,26 @@ TEST(Hdf5Edits, AnEditLandsInTheFile) {
   }
 }
 
-// A session killed while it edits leaves a file that opens, with every edit it acknowledged.
-// Files of the newest format are open read-write only for the moment of one edit, so the
-// kill there comes while the session waits for the next edit.
+// A session killed during its edits leaves a file that opens, with every edit it
+// acknowledged. A contiguous dataset is written in place, so the kill may come in the middle
+// of a run of edits; a compressed chunk moves in the file when it is written again and the
+// library keeps no journal, so there the kill comes between edits, as does the one for the
+// newest format, which is open read-write only for the moment of an edit.
 TEST(Hdf5Edits, AKilledSessionKeepsEveryAcknowledgedEdit) {
   struct KillCase {
     const char* label;
+    std::vector<hsize_t> chunk;
     bool latest_format;
     KillWhen when;
   };
-  for (const KillCase& c : {KillCase{"default format", false, KillWhen::DuringEdits},
-                            KillCase{"default format, idle", false, KillWhen::BetweenEdits},
-                            KillCase{"newest format, idle", true, KillWhen::BetweenEdits}}) {
+  for (const KillCase& c :
+       {KillCase{"contiguous", {}, false, KillWhen::DuringEdits},
+        KillCase{"chunked", {16, 16}, false, KillWhen::BetweenEdits},
+        KillCase{"newest format, chunked", {16, 16}, true, KillWhen::BetweenEdits}}) {
     SCOPED_TRACE(c.label);
     ScratchFolder folder;
     const std::string path = folder.file("killed.h5");
-    write_hdf5(path, {{"/g/data", H5T_IEEE_F64LE, {200, 200}, {16, 16}, pattern(40000, true)}},
+    write_hdf5(path, {{"/g/data", H5T_IEEE_F64LE, {200, 200}, c.chunk, pattern(40000, true)}},
                c.latest_format);
     sources::FileOptions options;
     options.dataset = "/g/data";

@@ -162,17 +162,27 @@ TEST(NetcdfEdits, AnEditLandsInTheFile) {
   }
 }
 
-// A session killed while it edits leaves a file that opens, with every acknowledged edit.
+// A session killed during its edits leaves a file that opens, with every acknowledged edit.
+// A classic file is written in place, so the kill may come in the middle of a run of edits;
+// a netCDF-4 file is an HDF5 file, consistent between edits but not inside the flush of a
+// compressed chunk (the library keeps no journal), so the kill there comes between edits.
 TEST(NetcdfEdits, AKilledSessionKeepsEveryAcknowledgedEdit) {
-  for (const int mode : {0, NC_NETCDF4}) {
-    SCOPED_TRACE(mode == 0 ? "classic" : "netCDF-4");
+  struct KillCase {
+    const char* label;
+    int mode;
+    std::vector<std::size_t> chunk;
+    KillWhen when;
+  };
+  for (const KillCase& c :
+       {KillCase{"classic", 0, {}, KillWhen::DuringEdits},
+        KillCase{"netCDF-4 chunked", NC_NETCDF4, {16, 16}, KillWhen::BetweenEdits}}) {
+    SCOPED_TRACE(c.label);
     ScratchFolder folder;
     const std::string path = folder.file("killed.nc");
-    const std::vector<std::size_t> chunk =
-        mode == 0 ? std::vector<std::size_t>{} : std::vector<std::size_t>{16, 16};
-    write_netcdf(path, mode, {{"", "v", NC_DOUBLE, {200, 200}, chunk, pattern(40000, true), {}}});
+    write_netcdf(path, c.mode,
+                 {{"", "v", NC_DOUBLE, {200, 200}, c.chunk, pattern(40000, true), {}}});
     const int acknowledged =
-        edit_until_killed([&] { return sources::netcdf::open_variable(path, {}); }, 40);
+        edit_until_killed([&] { return sources::netcdf::open_variable(path, {}); }, 40, c.when);
     ASSERT_GE(acknowledged, 40);
     for (int k = 0; k < acknowledged; ++k) {
       const KilledEdit edit = killed_edit(k);
