@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "choose_array.hpp"
 #include "command_line.hpp"
 #include "front_door.hpp"
 #include "help_text.hpp"
@@ -44,6 +45,15 @@ int run(const std::vector<std::string>& arguments) {
   if (line.version) {
     std::cout << "matview " << MATVIEW_VERSION << '\n';
     return kQuit;
+  }
+
+  // An HDF5 or NetCDF file of several arrays and none named: the user chooses one.
+  if (line.file.dataset.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    try {
+      if (!cli::choose_array(line.path, line.file)) return kQuit;
+    } catch (const sources::FileError& error) {
+      return fail(error.what(), kFileProblem);
+    }
   }
 
   std::unique_ptr<sources::OpenedFile> file;

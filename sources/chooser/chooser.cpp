@@ -87,8 +87,9 @@ std::optional<std::size_t> choose(std::string_view title, const std::vector<std:
   const std::int16_t attribute = kPlain, style = 1, centred = 1, brackets = 1;
   Wopen(wid, attribute, attribute, static_cast<std::int16_t>(g.top),
         static_cast<std::int16_t>(g.left), static_cast<std::int16_t>(g.rows),
-        static_cast<std::int16_t>(g.cols), cells(title, static_cast<std::size_t>(g.cols - 6)),
-        style, centred, brackets);
+        static_cast<std::int16_t>(g.cols),
+        cells(title, std::min(title.size(), static_cast<std::size_t>(g.cols - 6))), style, centred,
+        brackets);
   Vcuroff();
 
   const std::size_t last = lines.size() - 1;

@@ -15,6 +15,10 @@ namespace sources::hdf5 {
 // Whether the file starts with the HDF5 signature (at byte 0, 512, 1024, 2048, ...).
 bool has_hdf5_signature(const std::string& path);
 
+// Whether NetCDF wrote the HDF5 file (a netCDF-4 file: its root group carries the
+// attribute _NCProperties).
+bool written_by_netcdf(const std::string& path);
+
 // The numeric datasets of one or more dimensions in the file, in name order. Throws
 // FileError (not an HDF5 file, unreadable).
 std::vector<ArrayEntry> list_datasets(const std::string& path);

@@ -74,6 +74,14 @@ std::vector<std::int64_t> dataset_shape(hid_t dataset) {
 
 }  // namespace detail
 
+bool written_by_netcdf(const std::string& path) {
+  detail::quiet_library();
+  Id file(H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  const bool marked = file.valid() && H5Aexists(file.get(), "_NCProperties") > 0;
+  H5Eclear2(H5E_DEFAULT);
+  return marked;
+}
+
 std::vector<ArrayEntry> list_datasets(const std::string& path) {
   Id file = detail::open_file(path, false);
   std::vector<ArrayEntry> entries;

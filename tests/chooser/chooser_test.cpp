@@ -58,7 +58,7 @@ TEST_F(ChooserTest, ShowsTheLinesFramedWithTheFirstHighlighted) {
   show(kThree);
   const int first = row_of("/a ");
   ASSERT_GT(first, 0);
-  EXPECT_NE(row_text(first - 1).find("data.h5"), std::string::npos) << row_text(first - 1);
+  EXPECT_NE(row_text(first - 1).find("┤ data.h5 ├"), std::string::npos) << row_text(first - 1);
   EXPECT_NE(row_text(first - 1).find("┌"), std::string::npos);
   EXPECT_EQ(row_of("/g/b "), first + 1);
   EXPECT_EQ(row_of("/g/h/c "), first + 2);
