@@ -145,8 +145,9 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
 
  private:
   bool reopen(bool for_writing) {
-    handles_.file = Id(
-        H5Fopen(path_.c_str(), for_writing ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+    handles_.file = Id(H5Fopen(path_.c_str(), for_writing ? H5F_ACC_RDWR : H5F_ACC_RDONLY,
+                               detail::file_access().get()),
+                       H5Fclose);
     if (!handles_.file.valid()) return false;
     handles_.dataset =
         Id(H5Dopen2(handles_.file.get(), name_.c_str(), access_list_.get()), H5Dclose);

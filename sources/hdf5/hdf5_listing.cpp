@@ -27,13 +27,22 @@ bool has_hdf5_signature(const std::string& path) {
 
 namespace detail {
 
+Id file_access() {
+  Id access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
+  // A screen of a contiguous dataset is a few dozen short runs far apart in the file; the
+  // library's default 64 KiB read-ahead per run would make a key cost more on wider rows.
+  H5Pset_sieve_buf_size(access.get(), 4096);
+  return access;
+}
+
 Id open_file(const std::string& path, bool writable) {
   quiet_library();
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) throw FileError(path + ": " + std::strerror(errno));
   if (S_ISDIR(status.st_mode)) throw FileError(path + ": is a directory");
   if (!has_hdf5_signature(path)) throw FileError(path + ": not an HDF5 file");
-  Id file(H5Fopen(path.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  Id file(H5Fopen(path.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, file_access().get()),
+          H5Fclose);
   if (!file.valid()) throw FileError(path + ": cannot open the HDF5 file: " + error_reason());
   return file;
 }

@@ -7,6 +7,9 @@
 
 namespace sources::hdf5::detail {
 
+// The file access list every opening uses.
+Id file_access();
+
 // The file, read-only or read-write. Throws FileError: missing, not HDF5, refused.
 Id open_file(const std::string& path, bool writable);
 
