@@ -11,7 +11,8 @@ std::vector<std::int64_t> indexes(const std::string& text) {
   std::size_t at = 0;
   for (;;) {
     const std::size_t comma = text.find(',', at);
-    const std::string part = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const std::string part =
+        text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (part.empty() || error != std::errc() || end != part.data() + part.size() || value < 0) {
@@ -42,7 +43,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     // --name=value is --name value.
     std::string value;
     bool has_value = false;
-    if (const std::size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (const std::size_t equals = argument.find('=');
+        argument.rfind("--", 0) == 0 && equals != std::string::npos) {
       value = argument.substr(equals + 1);
       argument.resize(equals);
       has_value = true;

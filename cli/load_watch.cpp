@@ -12,7 +12,9 @@ namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-void on_interrupt(int) { interrupted = 1; }
+void on_interrupt(int) {
+  interrupted = 1;
+}
 
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
 constexpr auto kRedrawTime = std::chrono::milliseconds(100);
@@ -32,7 +34,11 @@ LoadWatch::LoadWatch(std::string name)
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
+  // Ctrl+C stops the load; so do SIGTERM and SIGHUP, which would otherwise leave the
+  // terminal without echo.
   sigaction(SIGINT, &action, &saved_interrupt_);
+  sigaction(SIGTERM, &action, &saved_terminate_);
+  sigaction(SIGHUP, &action, &saved_hangup_);
   show_bar_ = isatty(STDERR_FILENO) != 0;
   // Keys without Enter and without echo, read without waiting, so Esc can stop the load.
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes_) == 0) {
@@ -44,7 +50,9 @@ LoadWatch::LoadWatch(std::string name)
   }
 }
 
-LoadWatch::~LoadWatch() { finish(); }
+LoadWatch::~LoadWatch() {
+  finish();
+}
 
 void LoadWatch::finish() {
   if (finished_) return;
@@ -55,6 +63,8 @@ void LoadWatch::finish() {
   }
   if (keyboard_taken_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   sigaction(SIGINT, &saved_interrupt_, nullptr);
+  sigaction(SIGTERM, &saved_terminate_, nullptr);
+  sigaction(SIGHUP, &saved_hangup_, nullptr);
 }
 
 bool LoadWatch::stop_requested() {
@@ -77,7 +87,8 @@ bool LoadWatch::report(std::uint64_t done, std::uint64_t total) {
 
 void LoadWatch::draw(std::uint64_t done, std::uint64_t total, double seconds) {
   shown_ = true;
-  const double fraction = total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
+  const double fraction =
+      total > 0 ? std::min(1.0, static_cast<double>(done) / static_cast<double>(total)) : 1.0;
   const double rate = seconds > 0 ? static_cast<double>(done) / 1e6 / seconds : 0.0;
   char figures[64];
   std::snprintf(figures, sizeof figures, " %3d%%  %.0f MB/s  (Esc stops)",

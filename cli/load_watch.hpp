@@ -2,12 +2,12 @@
 // the terminal, and ends the load when the user presses Esc or Ctrl+C.
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <string>
-
-#include <termios.h>
 
 namespace cli {
 
@@ -36,6 +36,8 @@ class LoadWatch {
   bool keyboard_taken_ = false;
   struct termios saved_modes_ {};
   struct sigaction saved_interrupt_ {};
+  struct sigaction saved_terminate_ {};
+  struct sigaction saved_hangup_ {};
 };
 
 }  // namespace cli

@@ -14,7 +14,8 @@ namespace {
 // The terminal's size as a text mode, for the length of the question.
 class TerminalSizedMode {
  public:
-  TerminalSizedMode() : machine_(pc::Machine::current()), columns_(machine_.columns()), rows_(machine_.rows()) {
+  TerminalSizedMode()
+      : machine_(pc::Machine::current()), columns_(machine_.columns()), rows_(machine_.rows()) {
     int columns = machine_.terminal_columns();
     int rows = machine_.terminal_rows();
     if (columns > 0 && rows > 0) {
@@ -23,7 +24,8 @@ class TerminalSizedMode {
     }
   }
   ~TerminalSizedMode() {
-    if (machine_.columns() != columns_ || machine_.rows() != rows_) machine_.set_text_mode(columns_, rows_);
+    if (machine_.columns() != columns_ || machine_.rows() != rows_)
+      machine_.set_text_mode(columns_, rows_);
   }
   TerminalSizedMode(const TerminalSizedMode&) = delete;
   TerminalSizedMode& operator=(const TerminalSizedMode&) = delete;
@@ -48,13 +50,14 @@ std::uint16_t open_centred(const TerminalSizedMode& screen, std::string& text, c
   const int left = std::max(0, (screen.columns() - width - 2) / 2);
   std::uint16_t wid = 0;
   const std::int16_t attribute = 7;
-  Wopen(wid, attribute, attribute, static_cast<std::int16_t>(top), static_cast<std::int16_t>(left), 1,
-        static_cast<std::int16_t>(width), title, 1, 0, 0);
+  Wopen(wid, attribute, attribute, static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+        1, static_cast<std::int16_t>(width), title, 1, 0, 0);
   std::int16_t row = 1;
   std::int16_t column = 2;
   Wsetcp(wid, row, column);
   Wprint(wid, text + "`");
-  std::int16_t after = static_cast<std::int16_t>(column + static_cast<std::int16_t>(text.size()) + 1);
+  std::int16_t after =
+      static_cast<std::int16_t>(column + static_cast<std::int16_t>(text.size()) + 1);
   Wsetcp(wid, row, after);
   return wid;
 }
