@@ -1,9 +1,13 @@
 // The real matview program in a private tmux server: opening each format, moving, editing,
 // quitting with and without saving, read-only files, and the errors and exit statuses.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -176,14 +180,17 @@ TEST_F(Matview, ErrorsAreOneLineWithTheirStatus) {
 }
 
 TEST_F(Matview, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
+  // A new session has no controlling terminal; standard streams go to files.
   const std::string path = write("t.csv", "1,2\n");
-  const std::string input = write("keys.txt", "q");
-  e2e::SessionOptions options = wide();
-  options.input_from = input;
-  start({path}, options);
-  EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
-  EXPECT_NE(session->screen().find("matview: " + path + ": "), std::string::npos)
-      << session->screen();
+  const std::string errors = (folder / "errors.txt").string();
+  const std::string command = "setsid -w " + std::string(MATVIEW_PROGRAM) + " " + path +
+                              " </dev/null >/dev/null 2>" + errors;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string message = read("errors.txt");
+  EXPECT_EQ(message.rfind("matview: " + path + ": ", 0), 0u) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 TEST_F(Matview, HelpAndVersion) {
@@ -195,22 +202,26 @@ TEST_F(Matview, HelpAndVersion) {
 }
 
 TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
-  // About 300 MB of numbers: long enough to load for the bar to appear.
+  // About 600 MB of numbers: long enough to load for the bar to appear.
   const std::string path = (folder / "large.csv").string();
   {
     std::string block;
     for (int k = 0; k < 100000; ++k)
       block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
     std::ofstream out(path, std::ios::binary);
-    for (int k = 0; k < 54; ++k) out << block;
+    for (int k = 0; k < 108; ++k) out << block;
   }
   start({path}, wide());
   ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  // Held still while Esc arrives, so the load cannot finish first on a fast machine.
+  session->signal_program(SIGSTOP);
   EXPECT_NE(session->screen().find("MB/s"), std::string::npos) << session->screen();
   session->send_key("Escape");
+  session->signal_program(SIGCONT);
   EXPECT_EQ(session->wait_for_exit(20s), 1) << session->screen();
   EXPECT_NE(session->screen().find("matview: " + path + ": loading stopped"), std::string::npos)
       << session->screen();
+  EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
 }
 
 }  // namespace
