@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "chooser.hpp"
-#include "host_terminal.hpp"
 #include "open_file.hpp"
 #include "pc/machine.hpp"
 
@@ -37,7 +36,8 @@ class TerminalSizedMode {
 
 }  // namespace
 
-bool choose_array(const std::string& path, sources::FileOptions& options) {
+bool choose_array(const std::string& path, sources::FileOptions& options,
+                  std::optional<host::ViewerTerminal>& terminal) {
   const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
   if (entries.size() < 2) return true;
   std::size_t name_width = 0;
@@ -50,7 +50,11 @@ bool choose_array(const std::string& path, sources::FileOptions& options) {
   for (const sources::ArrayEntry& entry : entries)
     lines.push_back(sources::entry_line(entry, name_width, shape_width));
 
-  host::attach_terminal();
+  if (!terminal) terminal.emplace();
+  if (!terminal->ready()) {
+    terminal.reset();
+    return true;
+  }
   std::optional<std::size_t> chosen;
   {
     const TerminalSizedMode screen;
@@ -58,7 +62,7 @@ bool choose_array(const std::string& path, sources::FileOptions& options) {
     chosen = chooser::choose(slash == std::string::npos ? path : path.substr(slash + 1), lines);
   }
   if (!chosen) {
-    host::detach_terminal();
+    terminal.reset();
     return false;
   }
   options.dataset = entries[*chosen].name;
