@@ -92,7 +92,8 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
     case FileFormat::Unknown:
       break;
   }
-  throw file_error(path, "not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)");
+  throw file_error(
+      path, "not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)");
 }
 
 }  // namespace sources
