@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "choose_array.hpp"
 #include "command_line.hpp"
 #include "front_door.hpp"
 #include "help_text.hpp"
@@ -46,6 +47,17 @@ int run(const std::vector<std::string>& arguments) {
     return kQuit;
   }
 
+  // The terminal, once taken, stays taken for the viewer and the save question after it.
+  std::optional<host::ViewerTerminal> terminal;
+  // An HDF5 or NetCDF file of several arrays and none named: the user chooses one.
+  if (line.file.dataset.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    try {
+      if (!cli::choose_array(line.path, line.file, terminal)) return kQuit;
+    } catch (const sources::FileError& error) {
+      return fail(error.what(), kFileProblem);
+    }
+  }
+
   std::unique_ptr<sources::OpenedFile> file;
   {
     cli::LoadWatch watch(file_name_of(line.path));
@@ -55,18 +67,22 @@ int run(const std::vector<std::string>& arguments) {
       });
     } catch (const sources::LoadCancelled&) {
       watch.finish();
+      terminal.reset();
       return fail(line.path + ": loading stopped", kFileProblem);
     } catch (const sources::FileError& error) {
       watch.finish();
+      terminal.reset();
       return fail(error.what(), kFileProblem);
     } catch (const std::bad_alloc&) {
       watch.finish();
+      terminal.reset();
       return fail(line.path + ": not enough memory to load the file", kFileProblem);
     }
   }
   const engine::Matrix& matrix = file->matrix();
   constexpr std::int64_t kClassicLargest = 32767;
   if (line.classic && (matrix.rows > kClassicLargest || matrix.cols > kClassicLargest)) {
+    terminal.reset();
     return fail(line.path + ": --classic shows at most 32767 rows and columns; the matrix has " +
                     std::to_string(matrix.rows) + " x " + std::to_string(matrix.cols),
                 kUsage);
@@ -76,8 +92,7 @@ int run(const std::vector<std::string>& arguments) {
 
   // The terminal stays taken after the viewer returns, for the save question; the
   // viewer's own front door then finds it taken and leaves it be.
-  std::optional<host::ViewerTerminal> terminal;
-  terminal.emplace();
+  if (!terminal) terminal.emplace();
   std::string error;
   if (host::view_on_terminal(matrix, options, &error) != 0) {
     return fail(line.path + ": " + error, kFileProblem);

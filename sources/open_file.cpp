@@ -7,8 +7,10 @@
 #include "delimited_file.hpp"
 #include "file_error.hpp"
 #include "file_format.hpp"
+#include "hdf5_file.hpp"
 #include "mapped_file.hpp"
 #include "matrix_market_file.hpp"
+#include "netcdf_file.hpp"
 #include "npy_file.hpp"
 
 namespace sources {
@@ -31,7 +33,30 @@ std::string first_bytes(const std::string& path) {
   return bytes;
 }
 
+// What the content says beyond the first bytes: an HDF5 file may start with a user block
+// (its signature then at 512, 1024, ...), and an HDF5 file that NetCDF wrote is a netCDF-4
+// file, shown with its variables' names and attributes.
+FileFormat array_format(FileFormat format, const std::string& path) {
+  if ((format == FileFormat::Delimited || format == FileFormat::Unknown) &&
+      hdf5::has_hdf5_signature(path))
+    format = FileFormat::Hdf5;
+  if (format == FileFormat::Hdf5 && hdf5::written_by_netcdf(path)) format = FileFormat::NetCdf;
+  return format;
+}
+
 }  // namespace
+
+std::vector<ArrayEntry> list_arrays(const std::string& path) {
+  const std::string bytes = first_bytes(path);
+  switch (array_format(detect_format(bytes, path), path)) {
+    case FileFormat::Hdf5:
+      return hdf5::list_datasets(path);
+    case FileFormat::NetCdf:
+      return netcdf::list_variables(path);
+    default:
+      return {};
+  }
+}
 
 std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& options) {
   return open_file(path, options, {});
@@ -43,7 +68,7 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
   if (bytes.empty()) throw file_error(path, "the file is empty");
   FileOptions options = requested;
   if (!options.read_only && access(path.c_str(), W_OK) != 0) options.read_only = true;
-  const FileFormat format = detect_format(bytes, path);
+  const FileFormat format = array_format(detect_format(bytes, path), path);
   if (!options.dataset.empty() && format != FileFormat::Hdf5 && format != FileFormat::NetCdf) {
     throw file_error(
         path, "--dataset and --var apply to HDF5 and NetCDF files; this is " + format_name(format));
@@ -60,14 +85,15 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
       return open_matrix_market(path, options, progress);
     case FileFormat::Delimited:
       return open_delimited(path, options, progress);
-    // The HDF5 and NetCDF readers hook in here.
     case FileFormat::Hdf5:
+      return hdf5::open_dataset(path, options);
     case FileFormat::NetCdf:
-      throw file_error(path, "is " + format_name(format) + ", which this build cannot read");
+      return netcdf::open_variable(path, options);
     case FileFormat::Unknown:
       break;
   }
-  throw file_error(path, "not a matrix file matview reads (.npy, Matrix Market, CSV or TSV)");
+  throw file_error(
+      path, "not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)");
 }
 
 }  // namespace sources

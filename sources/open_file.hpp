@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "array_plane.hpp"
 #include "load_progress.hpp"
 #include "opened_file.hpp"
 
@@ -16,5 +18,9 @@ namespace sources {
 std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& options);
 std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& options,
                                       const LoadProgress& progress);
+
+// The numeric datasets (HDF5) or variables (NetCDF) the file holds, for choosing one; empty
+// for the other formats. Throws FileError when the file cannot be read.
+std::vector<ArrayEntry> list_arrays(const std::string& path);
 
 }  // namespace sources
