@@ -13,8 +13,11 @@ PyMethodDef methods[] = {
      "_view_source(kind, rows, cols, read_block, write_cell, title='', read_only=False, "
      "first_row_label=1, first_col_label=1, note='')\n--\n\n"
      "Views a matrix whose blocks Python callables read and whose cells they write."},
-    {"_script_next_view", pymatview::script_next_view, METH_VARARGS,
-     "_script_next_view(keys)\n--\n\nFor tests: the next view runs headless with these keys."},
+    {"_script_next_view",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::script_next_view)),
+     METH_VARARGS | METH_KEYWORDS,
+     "_script_next_view(keys, columns=80, rows=25)\n--\n\n"
+     "For tests: the next view runs headless with these keys on a screen of that size."},
     {"_last_screen", pymatview::last_screen_text, METH_NOARGS,
      "_last_screen()\n--\n\nFor tests: the screen at the end of the last headless view."},
     {nullptr, nullptr, 0, nullptr},

@@ -16,8 +16,9 @@ namespace pymatview {
 // Arms a script from a list of str: "<Name>" is a named key (Enter, Esc, Backspace, Tab, Up,
 // Down, Left, Right, PgUp, PgDn, Home, End, CtrlLeft, CtrlRight, Insert, Delete, F1-F10, or
 // C-x for Ctrl and a letter), any other string is typed character by character. Sets a
-// Python exception and returns false on a bad script.
-bool arm_script(PyObject* keys);
+// Python exception and returns false on a bad script. The view sees a terminal of columns x
+// rows.
+bool arm_script(PyObject* keys, int columns, int rows);
 
 // Whether a script waits for the next view.
 bool script_armed();

@@ -8,6 +8,7 @@
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
+#include "signal_state.hpp"
 
 namespace pymatview {
 
@@ -36,6 +37,7 @@ bool run_view(const engine::Matrix& matrix) {
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {
+    const SavedSignalState signals;
     std::string error;
     if (host::view_on_terminal(matrix, options, &error) != 0) {
       PyErr_SetString(PyExc_RuntimeError, error.c_str());
@@ -163,10 +165,20 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   Py_RETURN_NONE;
 }
 
-PyObject* script_next_view(PyObject*, PyObject* args) {
+PyObject* script_next_view(PyObject*, PyObject* args, PyObject* kwargs) {
+  static const char* keywords[] = {"keys", "columns", "rows", nullptr};
   PyObject* keys = nullptr;
-  if (PyArg_ParseTuple(args, "O:_script_next_view", &keys) == 0) return nullptr;
-  if (!arm_script(keys)) return nullptr;
+  int columns = 80;
+  int rows = 25;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|ii:_script_next_view",
+                                  const_cast<char**>(keywords), &keys, &columns, &rows) == 0) {
+    return nullptr;
+  }
+  if (columns < 1 || rows < 1 || columns > 1000 || rows > 1000) {
+    PyErr_SetString(PyExc_ValueError, "columns and rows are 1 to 1000");
+    return nullptr;
+  }
+  if (!arm_script(keys, columns, rows)) return nullptr;
   Py_RETURN_NONE;
 }
 

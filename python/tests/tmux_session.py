@@ -33,7 +33,7 @@ class TmuxSession:
             self.tmux("send-keys", key)
 
     def type(self, text):
-        self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "-l", "--", text)
 
     def wait_for(self, text, timeout=20):
         deadline = time.monotonic() + timeout
