@@ -50,3 +50,28 @@ def test_a_python_program_views_edits_and_goes_on(tmp_path):
         assert "signals and modes: as before" in screen
         expected = [[0.5, 1.5, 2.5, 3.5], [4.5, -7.25, 6.5, 7.5], [8.5, 9.5, 10.5, 11.5]]
         assert f"array: {expected}" in screen
+
+
+def test_the_interactive_prompt_comes_back_as_it_was():
+    environment = {"PYTHONPATH": os.environ["PYTHONPATH"], "PYTHONSTARTUP": ""}
+    with TmuxSession(f"{PYTHON} -q -i", environment=environment) as session:
+        session.wait_for(">>>")
+        session.type("import numpy as np, matview; a = np.arange(6, dtype=np.int32)")
+        session.send("Enter")
+        session.type("matview.view(a[::-2])")
+        session.send("Enter")
+        session.wait_for("Row/Col")
+        # The reversed slice: its row 1 is a[3].
+        session.send("Down", "e")
+        session.type("77")
+        session.send("Enter", "q", "y")
+        session.wait_for(">>> matview.view(a[::-2])\n>>>")
+        # Python's own Ctrl+C is back at the prompt, and the prompt reads lines again.
+        session.send("C-c")
+        session.wait_for("KeyboardInterrupt")
+        session.type("print(a.tolist())")
+        session.send("Enter")
+        session.wait_for("[0, 1, 2, 77, 4, 5]")
+        session.type("exit()")
+        session.send("Enter")
+        assert session.exit_status() == 0

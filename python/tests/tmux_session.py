@@ -15,8 +15,10 @@ class TmuxSession:
         env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         env.update(environment or {})
         exports = " ".join(f"{k}='{v}'" for k, v in env.items())
-        # The shell stays after the program so its last screen and status can be read.
-        shell = (f"env {exports} {command}; echo $? > {self.status_file}; "
+        # The shell stays after the program so its last screen and status can be read; a
+        # Ctrl+C meant for the program does not end it (a trap, unlike ignoring the signal,
+        # leaves the program's SIGINT at its default).
+        shell = (f"trap : INT; env {exports} {command}; echo $? > {self.status_file}; "
                  f"echo EXIT; sleep 600")
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "sh", "-c", shell)
 
