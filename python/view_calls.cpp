@@ -32,6 +32,17 @@ void flush_python_streams() {
 // viewer reads and writes the memory of Python objects and calls back into Python. Returns
 // false with a Python exception set.
 bool run_view(const engine::Matrix& matrix) {
+  // A callback of a block source that views again would run a second viewer over the
+  // first one's screen and state.
+  static bool viewing = false;
+  if (viewing) {
+    PyErr_SetString(PyExc_RuntimeError, "matview is viewing already; a view cannot open another");
+    return false;
+  }
+  viewing = true;
+  struct Done {
+    ~Done() { viewing = false; }
+  } done;
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   if (script_armed()) return run_scripted(matrix, options);

@@ -111,3 +111,14 @@ def test_without_a_writer_the_matrix_is_read_only():
 def test_bad_arguments_are_refused_before_viewing(arguments, error):
     with pytest.raises(error):
         matview._view_source(*arguments)
+
+
+def test_a_callback_cannot_open_a_second_view():
+    source = FakeSource(2)
+
+    def view_again(row, col, value):
+        matview.view(source.data)
+
+    source.write_cell = view_again
+    screen = source.view(["e", "1", "<Enter>"])
+    assert prompt_line(screen) == "matview is viewing already; a view cannot open another"
