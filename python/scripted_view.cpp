@@ -166,6 +166,10 @@ void disarm_script() {
 }
 
 bool run_scripted(const engine::Matrix& matrix, const engine::ViewOptions& options) {
+  return run_scripted([&] { engine::view(matrix, options); });
+}
+
+bool run_scripted(const std::function<void()>& work) {
   Script script = std::move(*armed());
   armed().reset();
   ScriptedKeys keys(std::move(script.keys));
@@ -177,7 +181,7 @@ bool run_scripted(const engine::Matrix& matrix, const engine::ViewOptions& optio
   machine.set_stop_handler([](const std::string& message) { throw Stopped(message); });
   bool ok = true;
   try {
-    engine::view(matrix, options);
+    work();
   } catch (const KeysRanOut&) {
     // The script is done: the screen shows what the keys led to.
   } catch (const Stopped& stop) {

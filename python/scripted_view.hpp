@@ -7,6 +7,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <functional>
 #include <string>
 
 #include "engine.hpp"
@@ -29,6 +30,9 @@ void disarm_script();
 // Runs the view under the armed script, which is used up. Sets a Python exception and
 // returns false when the viewer failed.
 bool run_scripted(const engine::Matrix& matrix, const engine::ViewOptions& options);
+// The same for any work on the current machine (a view and the questions after it). A C++
+// exception from the work becomes a Python exception.
+bool run_scripted(const std::function<void()>& work);
 
 // The screen at the end of the last scripted view: its rows, trailing blanks removed,
 // joined with newlines.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "buffer_matrix.hpp"
+#include "call_support.hpp"
 #include "front_door.hpp"
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
@@ -14,35 +15,12 @@ namespace pymatview {
 
 namespace {
 
-// What Python has buffered goes out before the viewer takes the screen.
-void flush_python_streams() {
-  for (const char* name : {"stdout", "stderr"}) {
-    PyObject* stream = PySys_GetObject(name);  // borrowed
-    if (stream == nullptr || stream == Py_None) continue;
-    PyObject* result = PyObject_CallMethod(stream, "flush", nullptr);
-    if (result == nullptr) {
-      PyErr_Clear();
-    } else {
-      Py_DECREF(result);
-    }
-  }
-}
-
 // Runs the viewer on the terminal (or under an armed test script). The GIL stays held: the
 // viewer reads and writes the memory of Python objects and calls back into Python. Returns
 // false with a Python exception set.
 bool run_view(const engine::Matrix& matrix) {
-  // A callback of a block source that views again would run a second viewer over the
-  // first one's screen and state.
-  static bool viewing = false;
-  if (viewing) {
-    PyErr_SetString(PyExc_RuntimeError, "matview is viewing already; a view cannot open another");
-    return false;
-  }
-  viewing = true;
-  struct Done {
-    ~Done() { viewing = false; }
-  } done;
+  const ViewerTurn turn;
+  if (!turn.entered()) return false;
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   if (script_armed()) return run_scripted(matrix, options);
@@ -60,26 +38,6 @@ bool run_view(const engine::Matrix& matrix) {
   }
   return true;
 }
-
-// A Python str argument as UTF-8; nothing (with an exception set) when it is not a str.
-std::optional<std::string> utf8_argument(PyObject* text, const char* what) {
-  if (!PyUnicode_Check(text)) {
-    PyErr_Format(PyExc_TypeError, "%s must be a str, not %s", what, type_name(text).c_str());
-    return std::nullopt;
-  }
-  Py_ssize_t size = 0;
-  const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
-  if (bytes == nullptr) return std::nullopt;
-  return std::string(bytes, static_cast<std::size_t>(size));
-}
-
-// Every view call uses up an armed test script, whether it views or fails before.
-struct ScriptUse {
-  ScriptUse() = default;
-  ~ScriptUse() { disarm_script(); }
-  ScriptUse(const ScriptUse&) = delete;
-  ScriptUse& operator=(const ScriptUse&) = delete;
-};
 
 }  // namespace
 

@@ -75,3 +75,18 @@ def test_the_interactive_prompt_comes_back_as_it_was():
         session.type("exit()")
         session.send("Enter")
         assert session.exit_status() == 0
+
+
+def test_python_m_matview_edits_a_file_and_saves_it(tmp_path):
+    path = tmp_path / "table.csv"
+    path.write_text("1.5,2.5\n3.5,4.5\n")
+    environment = {"PYTHONPATH": os.environ["PYTHONPATH"]}
+    with TmuxSession(f"{PYTHON} -m matview {path}", environment=environment) as session:
+        session.wait_for("table.csv")
+        session.send("Right", "e")
+        session.type("8")
+        session.send("Enter", "q", "y")
+        session.wait_for("Save the changes to table.csv? (Y/N)")
+        session.send("y")
+        assert session.exit_status() == 0, session.screen()
+    assert path.read_text() == "1.5,8\n3.5,4.5\n"
