@@ -13,6 +13,13 @@ BASE = (np.arange(7 * 9, dtype=np.float64).reshape(7, 9) - 20) * 1.25
 WIDE = {"columns": 200, "rows": 40}  # every column of BASE fits
 
 
+def unaligned(values):
+    """The values in memory one byte off their natural alignment."""
+    a = np.ndarray(values.shape, values.dtype, buffer=bytearray(values.nbytes + 1), offset=1)
+    a[...] = values
+    return a
+
+
 def shown(a, keys=(), **options):
     matview._script_next_view(list(keys), **WIDE)
     assert matview.view(a, **options) is None
@@ -34,6 +41,8 @@ LAYOUTS = {
     "i4 F steps": np.asfortranarray(BASE.astype(np.int32))[::3, ::-2],
     "memmap-like memoryview": memoryview(BASE.astype(np.float32))[::3],
     "array.array": array.array("i", [7, -8, 9]),
+    "unaligned": unaligned(BASE[:3, :4]),
+    "broadcast (zero strides)": np.broadcast_to(np.arange(3.0), (5, 3)),
 }
 
 
