@@ -34,7 +34,11 @@ LoadWatch::LoadWatch(std::string name)
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
+  // Ctrl+C stops the load; so do SIGTERM and SIGHUP, which would otherwise leave the
+  // terminal without echo.
   sigaction(SIGINT, &action, &saved_interrupt_);
+  sigaction(SIGTERM, &action, &saved_terminate_);
+  sigaction(SIGHUP, &action, &saved_hangup_);
   show_bar_ = isatty(STDERR_FILENO) != 0;
   // Keys without Enter and without echo, read without waiting, so Esc can stop the load.
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes_) == 0) {
@@ -59,6 +63,8 @@ void LoadWatch::finish() {
   }
   if (keyboard_taken_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   sigaction(SIGINT, &saved_interrupt_, nullptr);
+  sigaction(SIGTERM, &saved_terminate_, nullptr);
+  sigaction(SIGHUP, &saved_hangup_, nullptr);
 }
 
 bool LoadWatch::stop_requested() {

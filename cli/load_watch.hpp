@@ -36,6 +36,8 @@ class LoadWatch {
   bool keyboard_taken_ = false;
   struct termios saved_modes_ {};
   struct sigaction saved_interrupt_ {};
+  struct sigaction saved_terminate_ {};
+  struct sigaction saved_hangup_ {};
 };
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,12 @@ int run(const std::vector<std::string>& arguments) {
   engine::ViewOptions options;
   options.layout = line.classic ? engine::Layout::Classic : engine::Layout::Fit;
 
-  // The terminal stays taken after the viewer returns, for the save question.
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) host::attach_terminal();
+  // The terminal stays taken after the viewer returns, for the save question; the
+  // viewer's own front door then finds it taken and leaves it be.
+  std::optional<host::ViewerTerminal> terminal;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) terminal.emplace();
   std::string error;
   if (host::view_on_terminal(matrix, options, &error) != 0) {
-    host::detach_terminal();
     return fail(line.path + ": " + error, kFileProblem);
   }
   std::optional<std::string> problem = file->flush();
@@ -90,7 +92,7 @@ int run(const std::vector<std::string>& arguments) {
       cli::show_save_failure(*problem);
     }
   }
-  host::detach_terminal();
+  terminal.reset();
   if (problem) return fail(line.path + ": " + *problem, kFileProblem);
   return kQuit;
 }
@@ -102,7 +104,6 @@ int main(int argc, char** argv) {
   try {
     return run(arguments);
   } catch (const std::exception& error) {
-    host::detach_terminal();
     return fail(error.what(), kFileProblem);
   }
 }

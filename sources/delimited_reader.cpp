@@ -40,6 +40,7 @@ std::vector<std::string> first_lines(const std::string& path, std::size_t count)
   }
   const bool whole_file = got < start.size();
   start.resize(got);
+  if (start.rfind("\xEF\xBB\xBF", 0) == 0) start.erase(0, 3);
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < start.size() && lines.size() < count) {

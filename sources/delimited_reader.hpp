@@ -17,7 +17,8 @@ class ChunkedValues {
  public:
   static constexpr int kChunkBits = 17;
   void push_back(double value) {
-    if ((size_ & kMask) == 0) chunks_.push_back(std::make_unique<double[]>(kChunk));
+    // Not cleared: every value is written before it is read.
+    if ((size_ & kMask) == 0) chunks_.emplace_back(new double[kChunk]);
     chunks_.back()[size_ & kMask] = value;
     ++size_;
   }

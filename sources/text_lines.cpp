@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,13 +12,17 @@ namespace sources {
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{4} << 20;
-}
+// A longer line is a damaged file (or not text at all), not worth all memory.
+constexpr std::size_t kLongestLine = std::size_t{1} << 30;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
 
 TextLines::TextLines(const std::string& path, LoadProgress progress)
     : path_(path), fd_(open_descriptor(path, false)), progress_(std::move(progress)) {
   file_size_ = regular_file_size(path, fd_.get());
-  capacity_ = kChunk;
-  buffer_ = std::make_unique<char[]>(capacity_);
+  // A small file gets a small buffer; the buffer is not cleared, read() fills it.
+  capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, file_size_ + 1));
+  buffer_.reset(new char[capacity_]);
 }
 
 bool TextLines::fill() {
@@ -30,7 +35,10 @@ bool TextLines::fill() {
     begin_ = 0;
   }
   if (end_ == capacity_) {
-    auto larger = std::make_unique<char[]>(capacity_ * 2);
+    if (capacity_ >= kLongestLine) {
+      throw file_error_at(path_, line_number_ + 1, 1, "a line longer than 1 GiB");
+    }
+    std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
     std::memcpy(larger.get(), buffer_.get(), end_);
     buffer_ = std::move(larger);
     capacity_ *= 2;
@@ -45,6 +53,11 @@ bool TextLines::fill() {
     return false;
   }
   end_ += static_cast<std::size_t>(got);
+  // A UTF-8 byte order mark before the first line is no part of it.
+  if (bytes_read_ == 0 && end_ >= kByteOrderMark.size() &&
+      std::string_view(buffer_.get(), kByteOrderMark.size()) == kByteOrderMark) {
+    begin_ = kByteOrderMark.size();
+  }
   bytes_read_ += static_cast<std::uint64_t>(got);
   if (progress_ && !progress_(bytes_read_, file_size_)) throw LoadCancelled();
   return true;

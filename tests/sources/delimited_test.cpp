@@ -41,6 +41,10 @@ TEST_F(DelimitedFiles, EveryDelimiterHeaderRowsAndNaNCells) {
   };
   const std::vector<Case> cases = {
       {"1,2,3\n4,5,6\n", {}, {{1, 2, 3}, {4, 5, 6}}},
+      {"\xEF\xBB\xBF"
+       "1,2\n3,4\n",
+       {},
+       {{1, 2}, {3, 4}}},  // a byte order mark first
       {"x,\"y, z\",w\r\n1.5, -2 ,+3e2\r\n,nan,NaN\r\n",
        {"x", "y, z", "w"},
        {{1.5, -2, 300}, {nan, nan, nan}}},
@@ -113,6 +117,16 @@ TEST_F(DelimitedFiles, SavingTabsAndBlanksKeepsTheirSpacing) {
   edit(aligned->matrix(), 0, 1, 20);
   EXPECT_EQ(aligned->save(), std::nullopt);
   EXPECT_EQ(read("b.dat"), "   1    20\n   3    4\n");
+
+  const std::string marked = write("m.csv",
+                                   "\xEF\xBB\xBF"
+                                   "1;2\n");
+  auto with_mark = sources::open_file(marked, {});
+  edit(with_mark->matrix(), 0, 0, 5);
+  EXPECT_EQ(with_mark->save(), std::nullopt);
+  EXPECT_EQ(read("m.csv"),
+            "\xEF\xBB\xBF"
+            "5;2\n");
 }
 
 TEST_F(DelimitedFiles, ASaveOfAFileChangedMeanwhileFailsAndLeavesNoTemporaryFile) {
