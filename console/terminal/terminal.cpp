@@ -45,7 +45,6 @@ Terminal::Terminal() {
   machine_ = own_machine_.get();
   scope_.emplace(*machine_);
   take_keyboard();
-  tell_terminal_size(*screen_, *machine_);
 }
 
 Terminal::Terminal(pc::Machine& machine) : machine_(&machine) {
@@ -62,6 +61,7 @@ void Terminal::take_keyboard() {
   previous_key_source_ = machine_->key_source();
   machine_->set_key_source(this);
   machine_->set_stop_handler([this](const std::string& message) { stop(message); });
+  tell_terminal_size(*screen_, *machine_);
 }
 
 std::string Terminal::start() {
