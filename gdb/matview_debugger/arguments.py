@@ -47,7 +47,7 @@ def split_top_level(text, separators):
         else:
             current.append(ch)
     if quote or closers:
-        raise UsageError(f"Unbalanced brackets or quotes in: {text.strip()}")
+        raise UsageError(f"The brackets or quotes of {text.strip()} do not match.")
     parts.append("".join(current))
     return parts
 
