@@ -41,3 +41,10 @@ std::int16_t WgetI2(const std::uint16_t& wid, std::int16_t& status);
 std::int32_t Wgeti4(const std::uint16_t& wid, std::int16_t& status);
 float WgetR4(const std::uint16_t& wid, std::int16_t& status);
 double WGETR8(const std::uint16_t& wid, std::int16_t& status);
+
+// Signed integer input fields: as the fields above, and a minus may lead the digits.
+// status: 0 a value (an empty field or a lone minus gives 0), 1 cancelled with Esc, -1 not a
+// number, -2 a number outside the result's range.
+std::int16_t WgetI2S(const std::uint16_t& wid, std::int16_t& status);
+std::int32_t WgetI4S(const std::uint16_t& wid, std::int16_t& status);
+std::int64_t WgetI8S(const std::uint16_t& wid, std::int16_t& status);
