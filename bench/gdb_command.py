@@ -13,13 +13,20 @@ a terminal's. Reports the median of several runs:
                 PgDn and Ctrl+Right reads a new block from the program)
   gdb memory    growth of gdb's resident memory over the views after the first (and the
                 first's, which loads the viewer module)
+Then the same in a real terminal: gdb runs interactively in a private tmux server at
+80 x 25, and the time is taken from sending the keys to tmux showing the screen (polled,
+a few ms of resolution):
+  terminal first screen   `matview a` Enter until the viewer's header shows
+  terminal key            PgDn until the next rows show
 Needs the viewer's Python module built: cmake --build build --target python_module
 """
 
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 PROGRAM = """
 program big
@@ -94,6 +101,52 @@ def main():
             sys.exit(done.stdout + done.stderr)
         print("matview a, a(3000, 2000) REAL(8), 48 MB:")
         print("\n".join(lines))
+        in_terminal(work, script, program)
+
+
+def in_terminal(work, script, program):
+    socket = os.path.join(work, "tmux.socket")
+    env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("TMUX", None)
+
+    def tmux(*args):
+        return subprocess.run(["tmux", "-u", "-S", socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, env=env).stdout
+
+    def wait_for(text, timeout=10.0):
+        start = time.perf_counter()
+        while time.perf_counter() - start < timeout:
+            if text in tmux("capture-pane", "-p"):
+                return time.perf_counter()
+        sys.exit(f"tmux never showed {text!r}:\n" + tmux("capture-pane", "-p"))
+
+    init = os.path.join(work, "init.gdb")
+    with open(init, "w") as out:
+        out.write(f"source {script}\nset pagination off\nbreak stop_here\nrun\nup\n")
+    command = f"TERM=tmux-256color gdb -nx -q -x {init} {program}"
+    tmux("new-session", "-d", "-x", "80", "-y", "25", command)
+    try:
+        wait_for("(gdb)")
+        first, keys = [], []
+        for _ in range(10):
+            start = time.perf_counter()
+            tmux("send-keys", "matview a", "Enter")
+            first.append(wait_for("a R8 3000 Rows") - start)
+            for page in range(1, 6):
+                start = time.perf_counter()
+                tmux("send-keys", "PgDn")
+                keys.append(wait_for(f"\u2502{15 * page + 1:7d} ") - start)
+            tmux("send-keys", "Q", "Y")
+            wait_for("(gdb) matview a")
+            time.sleep(0.2)
+            tmux("send-keys", "C-l")
+            time.sleep(0.2)
+        print(f"terminal first screen {statistics.median(first) * 1000:7.1f} ms "
+              f"(median of {len(first)}, tmux polling included)")
+        print(f"terminal key          {statistics.median(keys) * 1000:7.1f} ms "
+              f"(median of {len(keys)} PgDn, tmux polling included)")
+    finally:
+        tmux("kill-server")
 
 
 if __name__ == "__main__":

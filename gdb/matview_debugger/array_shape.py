@@ -85,6 +85,9 @@ def shape_of_array(value, name, fortran):
         t = t.target().strip_typedefs()
     kind = element_kind(t)
     base = _address(value)
+    if base is None:
+        raise ShapeError(
+            f"{name} is a value gdb computed, not an array in the program's memory.")
     if not base:
         raise ShapeError(f"{name} is not allocated or not associated.")
     if any(count <= 0 for _, count, _ in levels):

@@ -192,6 +192,7 @@ def test_a_core_file_opens_read_only(tmp_path):
         ("p 2 x", "The index x is not an integer"),
         ("p 2 3 --order X", "--order takes F (column-major) or C (row-major)."),
         ("m 1 2 3", "Too many arguments"),
+        ("{1, 2}", "{1, 2} is a value gdb computed, not an array in the program's memory."),
     ]),
     ("gdb_program_vectors_cpp", ["break stop_here", "run", "up"], [
         ("empty", "empty has no elements."),
