@@ -84,10 +84,11 @@ def shape_of_array(value, name, fortran):
         levels.append((low, high - low + 1, t))
         t = t.target().strip_typedefs()
     kind = element_kind(t)
+    computed = ShapeError(
+        f"{name} is a value gdb computed, not an array in the program's memory.")
     base = _address(value)
     if base is None:
-        raise ShapeError(
-            f"{name} is a value gdb computed, not an array in the program's memory.")
+        raise computed
     if not base:
         raise ShapeError(f"{name} is not allocated or not associated.")
     if any(count <= 0 for _, count, _ in levels):
@@ -95,19 +96,25 @@ def shape_of_array(value, name, fortran):
 
     # Byte strides from the addresses of neighbouring elements: gdb applies the array's
     # descriptor (strided sections, assumed shape) when it subscripts.
+    def element_address(indexes):
+        try:
+            address = _address(_element(value, indexes))
+        except gdb.error as error:
+            raise ShapeError(f"The elements of {name} cannot be located: {error}") from None
+        if address is None:
+            raise computed
+        return address
+
     lows = [low for low, _, _ in levels]
-    try:
-        first = int(_element(value, lows).address)
-        strides = []
-        for k, (low, count, level_type) in enumerate(levels):
-            if count > 1:
-                indexes = list(lows)
-                indexes[k] = low + 1
-                strides.append(int(_element(value, indexes).address) - first)
-            else:
-                strides.append(level_type.sizeof)
-    except gdb.error as error:
-        raise ShapeError(f"The elements of {name} cannot be located: {error}") from None
+    first = element_address(lows)
+    strides = []
+    for k, (low, count, level_type) in enumerate(levels):
+        if count > 1:
+            indexes = list(lows)
+            indexes[k] = low + 1
+            strides.append(element_address(indexes) - first)
+        else:
+            strides.append(level_type.sizeof)
     if any(stride < 0 for stride in strides):
         # gdb places a value with negative strides at its lowest element; the first
         # element is as far above it as the reversed dimensions reach.

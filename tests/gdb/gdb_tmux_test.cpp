@@ -82,7 +82,7 @@ TEST_F(GdbCommandTest, FortranSectionEditedAndTheProgramPrintsIt) {
   // gdb's own lines are back as they were before the viewer.
   EXPECT_TRUE(session.wait_for_text("Breakpoint 1, inspection::inspect")) << session.screen();
   EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
-  command("shell stty -g > " + modes + ".after && echo modes saved");
+  command("shell stty -g > " + modes + ".after && echo modes' 'saved");
   ASSERT_TRUE(session.wait_for_text("modes saved")) << session.screen();
   EXPECT_EQ(read_file(modes + ".after"), read_file(modes + ".before"));
   EXPECT_FALSE(read_file(modes + ".before").empty());
