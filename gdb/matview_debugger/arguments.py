@@ -6,7 +6,7 @@ Arguments are separated by blanks outside brackets and quotes, so `a(2:100:2, :)
 
 from dataclasses import dataclass, field
 
-USAGE = "Usage: matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]."
+USAGE = "matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]"
 
 _OPENING = {"(": ")", "[": "]", "{": "}"}
 
@@ -68,14 +68,14 @@ def parse(text):
         item = items[i]
         if item in ("--order", "--at"):
             if i + 1 >= len(items):
-                raise UsageError(f"{item} needs a value. {USAGE}")
+                raise UsageError(f"{item} needs a value: {USAGE}.")
             value = items[i + 1]
             i += 2
         elif item.startswith("--order=") or item.startswith("--at="):
             item, value = item.split("=", 1)
             i += 1
         elif item.startswith("--") and len(item) > 2:
-            raise UsageError(f"Unknown option {item}. {USAGE}")
+            raise UsageError(f"Unknown option {item}: {USAGE}.")
         else:
             positional.append(item)
             i += 1
@@ -89,10 +89,10 @@ def parse(text):
             if not all(at):
                 raise UsageError("--at takes indexes separated by commas, e.g. --at 3,1.")
     if not positional:
-        raise UsageError(USAGE)
+        raise UsageError(f"Usage: {USAGE}.")
     if len(positional) > 3:
-        raise UsageError(
-            "Too many arguments: an expression with blanks goes in parentheses. " + USAGE)
+        raise UsageError("Too many arguments: an expression with blanks goes in parentheses, "
+                         f"as in {USAGE}.")
     arguments = Arguments(positional[0], order=order, at=at)
     if len(positional) > 1:
         arguments.rows = positional[1]

@@ -70,6 +70,15 @@ def _target_kind(inferior):
     return connection.type
 
 
+def _tui_active():
+    """Whether gdb's TUI holds the terminal (`info win` lists its windows only then)."""
+    try:
+        answer = gdb.execute("info win", to_string=True)
+    except gdb.error:  # a gdb without the TUI
+        return False
+    return "not active" not in answer
+
+
 def _viewer():
     try:
         import matview
@@ -118,6 +127,9 @@ parentheses."""
         except ShapeError as error:
             raise gdb.GdbError(str(error)) from None
 
+        if _tui_active():
+            raise gdb.GdbError("The TUI holds the terminal: leave it with `tui disable` "
+                               "and run matview again.")
         read_only = target == "core"
         note = " ".join(part for part in (plane.where, "core file: read-only" * read_only)
                         if part)

@@ -111,4 +111,17 @@ TEST_F(GdbCommandTest, CArrayAndPointerOneAfterTheOther) {
   expect_gdb_goes_on();
 }
 
+TEST_F(GdbCommandTest, TheTuiKeepsTheTerminal) {
+  TmuxSession& session = start(MATVIEW_GDB_PROGRAM_C, {"break stop_here", "run", "up"});
+  command("tui enable");
+  command("matview m");
+  EXPECT_TRUE(session.wait_for_text("The TUI holds the terminal: leave it with `tui disable`"))
+      << session.screen();
+  command("tui disable");
+  command("matview m");
+  EXPECT_TRUE(session.wait_for_text("m R8 50 Rows 40 Cols")) << session.screen();
+  quit_viewer();
+  expect_gdb_goes_on();
+}
+
 }  // namespace

@@ -179,7 +179,7 @@ def test_a_core_file_opens_read_only(tmp_path):
         ("a(1:2:0, :)", "The step of dimension 1 is zero."),
         ("e(1:2)", "e has 2 dimensions, not 1 subscripts."),
         ("nosuch", 'No symbol "nosuch" in current context.'),
-        ("a --bogus", "Unknown option --bogus."),
+        ("a --bogus", "Unknown option --bogus: matview EXPR"),
         ("", "Usage: matview EXPR"),
         ("a(1:2", "The brackets or quotes of a(1:2 do not match."),
     ]),
