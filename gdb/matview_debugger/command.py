@@ -16,11 +16,15 @@ from .plane import select_plane
 
 
 def _evaluate_integer(text):
+    """The integer a gdb expression (an index, ROWS, COLS) stands for."""
     try:
         value = gdb.parse_and_eval(text)
+        if value.type.strip_typedefs().code not in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_ENUM,
+                                                     gdb.TYPE_CODE_CHAR):
+            raise ShapeError(f"{text} is not an integer: its type is {value.type}.")
         return int(value)
     except (gdb.error, ValueError, TypeError) as error:
-        raise ShapeError(f"The index {text} is not an integer: {error}") from None
+        raise ShapeError(f"{text} is not an integer ({str(error).rstrip('.')}).") from None
 
 
 def _evaluate(text):
