@@ -37,6 +37,8 @@ FORTRAN = [
     ("main", "c", I4, range(1, 3), range(1, 4), lambda i, j: c3(i, j, 1), (1, 1)),
     ("main", "c --at 3", I4, range(1, 3), range(1, 4), lambda i, j: c3(i, j, 3), (1, 1)),
     ("main", "c(:, 2, :)", I4, range(1, 3), range(1, 5), lambda i, k: c3(i, 2, k), (1, 1)),
+    # 80 kB apart: read element by element rather than 1.1 MB at once.
+    ("main", "v(1:150000:10000)", R8, range(1, 150001, 10000), [0], lambda i, _: i, (1, 1)),
 ]
 
 C = [
@@ -97,7 +99,7 @@ def test_fortran_arrays():
         title = expression.split(" --")[0]
         check(report, expected(kind, rows, cols, value, labels, title))
     notes = [report["note"] for report in reports]
-    assert notes[-3:] == ["(:,:,1)", "(:,:,3)", ""]
+    assert notes[-4:] == ["(:,:,1)", "(:,:,3)", "", ""]
 
 
 def test_c_arrays_and_pointers():
@@ -109,6 +111,38 @@ def test_c_arrays_and_pointers():
         title = "(p + 2)" if expression.startswith("(") else expression.split(" ")[0]
         check(report, expected(kind, rows, cols, value, labels, title))
     assert reports[3]["note"] == "[1][:][:]"
+
+
+def test_one_read_per_visible_column_or_row():
+    """read_block of a 15 x 4 block reads each column, or each row when a row's elements
+    lie closer together, in one piece; a run longer than a megabyte element by element."""
+    count_reads = [
+        "python",
+        "from matview_debugger import arguments, command, inferior_source, plane",
+        "class Counting:",
+        "    def __init__(self): self.reads, self.inferior = 0, gdb.selected_inferior()",
+        "    def read_memory(self, address, length):",
+        "        self.reads += 1",
+        "        return self.inferior.read_memory(address, length)",
+        "def reads(text, rows, cols):",
+        "    args = arguments.parse(text)",
+        "    fortran = gdb.selected_frame().language() == 'fortran'",
+        "    shape = command.shape_of_expression(args, fortran)",
+        "    counting = Counting()",
+        "    source = inferior_source.InferiorSource(",
+        "        plane.select_plane(shape, [], text, int), counting)",
+        "    source.read_block(0, 0, rows, cols)",
+        "    print('READS', text, counting.reads)",
+    ]
+    out, err = run_gdb(program("gdb_program_arrays_f90"), [
+        "break inspect", "run", "up", *count_reads,
+        "reads('a', 10, 4)", "reads('a(2:8:2, :)', 4, 4)", "reads('v(1:150000:10000)', 15, 1)",
+        "end"])
+    assert "READS a 4\nREADS a(2:8:2, :) 4\nREADS v(1:150000:10000) 15\n" in out, out + err
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up", *count_reads, "reads('m', 15, 4)",
+        "reads('p 6 5 --order F', 6, 4)", "end"])
+    assert "READS m 15\nREADS p 6 5 --order F 4\n" in out, out + err
 
 
 def test_vectors_as_one_column():

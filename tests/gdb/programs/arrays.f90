@@ -21,6 +21,7 @@ program arrays
   integer(4) :: c(2, 3, 4)
   real(8), allocatable :: never(:)
   complex(8) :: z(2)
+  real(8), allocatable :: v(:)
   integer :: i, j, k
 
   allocate(a(0:9, -2:5))
@@ -51,6 +52,10 @@ program arrays
     end do
   end do
   z = (1.0d0, 2.0d0)
+  allocate(v(150000))
+  do i = 1, 150000
+    v(i) = i
+  end do
   call inspect(a(2:8:2, :), a(9:0:-3, 5:-2:-2))
   print '(a, 4f9.2)', 'after ', a(4, -2), a(9, 5), a(2, 0), a(6, 3)
   print '(a, f9.2, 2i6)', 'other ', e(2, 3), t(4, 2), c(2, 3, 4)
