@@ -86,3 +86,10 @@ def test_a_core_file_is_read_only_and_a_failed_read_is_shown(tmp_path):
         fake_viewer=False)
     (screen,) = screens(out)
     assert "Cannot access memory at address 0x8" in screen
+
+
+def test_without_a_terminal_the_command_is_a_gdb_error():
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up", "matview m"], fake_viewer=False)
+    assert "matview needs a terminal, and none is attached." in err, out + err
+    assert "Traceback" not in out + err
