@@ -14,10 +14,11 @@ a terminal's. Reports the median of several runs:
   gdb memory    growth of gdb's resident memory over the views after the first (and the
                 first's, which loads the viewer module)
 Then the same in a real terminal: gdb runs interactively in a private tmux server at
-80 x 25, and the time is taken from sending the keys to tmux showing the screen (polled,
-a few ms of resolution):
+80 x 25 and at 200 x 60, and the time is taken from sending the keys to tmux showing the
+screen (polled, a few ms of resolution):
   terminal first screen   `matview a` Enter until the viewer's header shows
-  terminal key            PgDn until the next rows show
+  terminal key            PgDn until the screen changes
+  terminal echo           for scale: a key typed at gdb's prompt until gdb's echo shows
 Needs the viewer's Python module built: cmake --build build --target python_module
 """
 
@@ -101,10 +102,11 @@ def main():
             sys.exit(done.stdout + done.stderr)
         print("matview a, a(3000, 2000) REAL(8), 48 MB:")
         print("\n".join(lines))
-        in_terminal(work, script, program)
+        for width, height in ((80, 25), (200, 60)):
+            in_terminal(work, script, program, width, height)
 
 
-def in_terminal(work, script, program):
+def in_terminal(work, script, program, width, height):
     socket = os.path.join(work, "tmux.socket")
     env = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     env.pop("TMUX", None)
@@ -120,31 +122,53 @@ def in_terminal(work, script, program):
                 return time.perf_counter()
         sys.exit(f"tmux never showed {text!r}:\n" + tmux("capture-pane", "-p"))
 
+    def wait_for_change(before, timeout=10.0):
+        start = time.perf_counter()
+        while time.perf_counter() - start < timeout:
+            if tmux("capture-pane", "-p") != before:
+                return time.perf_counter()
+        sys.exit("the screen did not change")
+
     init = os.path.join(work, "init.gdb")
     with open(init, "w") as out:
         out.write(f"source {script}\nset pagination off\nbreak stop_here\nrun\nup\n")
     command = f"TERM=tmux-256color gdb -nx -q -x {init} {program}"
-    tmux("new-session", "-d", "-x", "80", "-y", "25", command)
+    tmux("new-session", "-d", "-x", str(width), "-y", str(height), command)
     try:
         wait_for("(gdb)")
+        time.sleep(0.2)
+        echo = []
+        for _ in range(10):
+            before = tmux("capture-pane", "-p")
+            start = time.perf_counter()
+            tmux("send-keys", "x")
+            echo.append(wait_for_change(before) - start)
+            tmux("send-keys", "BSpace")
+            time.sleep(0.1)
         first, keys = [], []
         for _ in range(10):
             start = time.perf_counter()
             tmux("send-keys", "matview a", "Enter")
             first.append(wait_for("a R8 3000 Rows") - start)
-            for page in range(1, 6):
+            time.sleep(0.1)
+            for _ in range(5):
+                before = tmux("capture-pane", "-p")
                 start = time.perf_counter()
                 tmux("send-keys", "PgDn")
-                keys.append(wait_for(f"\u2502{15 * page + 1:7d} ") - start)
+                keys.append(wait_for_change(before) - start)
+                time.sleep(0.05)
             tmux("send-keys", "Q", "Y")
             wait_for("(gdb) matview a")
             time.sleep(0.2)
             tmux("send-keys", "C-l")
             time.sleep(0.2)
-        print(f"terminal first screen {statistics.median(first) * 1000:7.1f} ms "
+        size = f"{width} x {height}"
+        print(f"terminal {size:9} first screen {statistics.median(first) * 1000:6.1f} ms "
               f"(median of {len(first)}, tmux polling included)")
-        print(f"terminal key          {statistics.median(keys) * 1000:7.1f} ms "
+        print(f"terminal {size:9} key          {statistics.median(keys) * 1000:6.1f} ms "
               f"(median of {len(keys)} PgDn, tmux polling included)")
+        print(f"terminal {size:9} echo         {statistics.median(echo) * 1000:6.1f} ms "
+              f"(median of {len(echo)}: gdb's own echo of a key, for scale)")
     finally:
         tmux("kill-server")
 
