@@ -24,7 +24,7 @@ class ShapeError(Exception):
 
 @dataclass
 class Dimension:
-    count: int
+    count: int | None  # None: the last extent of a Fortran assumed-size array, a(*)
     stride: int  # bytes between neighbours, signed
     first_label: int  # the program's index of the first element
 
@@ -91,7 +91,13 @@ def shape_of_array(value, name, fortran):
         raise computed
     if not base:
         raise ShapeError(f"{name} is not allocated or not associated.")
-    if any(count <= 0 for _, count, _ in levels):
+    # An assumed-size array, a(n, *), leaves its last extent (gdb's outermost) unknown:
+    # only a section with an upper bound says how far to go.
+    assumed_size = (fortran and levels and levels[0][1] <= 0 and
+                    str(levels[0][2]).rstrip().endswith("*)"))
+    if assumed_size:
+        levels[0] = (levels[0][0], None, levels[0][2])
+    if any(count is not None and count <= 0 for _, count, _ in levels):
         raise ShapeError(f"{name} has no elements.")
 
     # Byte strides from the addresses of neighbouring elements: gdb applies the array's
@@ -109,7 +115,9 @@ def shape_of_array(value, name, fortran):
     first = element_address(lows)
     strides = []
     for k, (low, count, level_type) in enumerate(levels):
-        if count > 1:
+        if count is None:  # assumed-size arrays are contiguous
+            strides.append(level_type.target().strip_typedefs().sizeof)
+        elif count > 1:
             indexes = list(lows)
             indexes[k] = low + 1
             strides.append(element_address(indexes) - first)

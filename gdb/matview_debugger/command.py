@@ -60,7 +60,13 @@ def shape_of_expression(args, fortran):
         raise ShapeError("--order is for pointers: an array's type gives its order.")
     if code == gdb.TYPE_CODE_ARRAY:
         shape = shape_of_array(value, section[0] if section else name, fortran)
-        return take_section(shape, section[1], section[0], _evaluate_integer) if section else shape
+        if section:
+            return take_section(shape, section[1], section[0], _evaluate_integer)
+        if shape.dims[-1].count is None:
+            example = name + "(" + ":, " * (len(shape.dims) - 1) + "1:n)"
+            raise ShapeError(f"{name} is assumed-size: view a section that ends its last "
+                             f"dimension, such as {example}.")
+        return shape
     if code == gdb.TYPE_CODE_STRUCT and is_vector(value) and not section:
         return shape_of_vector(value, name)
     raise ShapeError(f"{name} is not an array: its type is {value.type}.")

@@ -60,11 +60,21 @@ def take_section(shape, subscripts, name, evaluate):
     address = shape.address
     dims = []
     for number, (dim, subscript) in enumerate(zip(shape.dims, subscripts), start=1):
-        last_label = dim.first_label + dim.count - 1
-        bounds = f"{dim.first_label}:{last_label}"
+        if dim.count is None:  # assumed size: no upper bound to check against
+            last_label = float("inf")
+            bounds = f"{dim.first_label}:*"
+        else:
+            last_label = dim.first_label + dim.count - 1
+            bounds = f"{dim.first_label}:{last_label}"
         if isinstance(subscript, Triplet):
             low = evaluate(subscript.low) if subscript.low else dim.first_label
-            high = evaluate(subscript.high) if subscript.high else last_label
+            if subscript.high:
+                high = evaluate(subscript.high)
+            elif dim.count is None:
+                raise ShapeError(f"{name} is assumed-size: give the upper bound of dimension "
+                                 f"{number}.")
+            else:
+                high = last_label
             step = evaluate(subscript.step) if subscript.step else 1
             if step == 0:
                 raise ShapeError(f"The step of dimension {number} is zero.")

@@ -102,6 +102,19 @@ def test_fortran_arrays():
     assert notes[-4:] == ["(:,:,1)", "(:,:,3)", "", ""]
 
 
+def test_fortran_77_dummies():
+    """x(n, m) with bounds from arguments and y(*), both given a(0:9, -2:5)."""
+    out, err = run_gdb(program("gdb_program_arrays_f90"), [
+        "break mark", "run", "up", "matview x", "matview y(1:25:4)",
+        *try_commands(["matview y", "matview y(2:)"])])
+    x, y = views(out)
+    check(x, expected(R8, range(1, 11), range(1, 9), lambda i, j: a(i - 1, j - 3), (1, 1), "x"))
+    sequence = [a(i, j) for j in range(-2, 6) for i in range(10)]
+    assert y["values"] == sequence[0:25:4], out + err
+    assert "ERROR y is assumed-size: view a section that ends its last dimension, such as " \
+           "y(1:n).\nERROR y is assumed-size: give the upper bound of dimension 1.\n" in out
+
+
 def test_c_arrays_and_pointers():
     out, err = run_gdb(program("gdb_program_arrays_c"),
                        ["break stop_here", "run", "up"] + matviews(case[0] for case in C))

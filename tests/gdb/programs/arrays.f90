@@ -8,6 +8,19 @@ contains
     real(8), intent(inout) :: s(:, :), r(:, :)
     print '(a, 2f8.1)', 'inspect ', s(1, 1), r(1, 1)
   end subroutine
+
+  ! Fortran 77 dummies: explicit shape with bounds from arguments, and assumed size.
+  subroutine old_style(x, n, m, y)
+    integer, intent(in) :: n, m
+    real(8), intent(inout) :: x(n, m), y(*)
+    call mark()
+    print '(a, 2f9.2)', 'old ', x(n, m), y(3)
+  end subroutine
+
+  ! The breakpoint in old_style.
+  subroutine mark()
+    print '(a)', 'mark'
+  end subroutine
 end module
 
 program arrays
@@ -59,5 +72,6 @@ program arrays
   call inspect(a(2:8:2, :), a(9:0:-3, 5:-2:-2))
   print '(a, 4f9.2)', 'after ', a(4, -2), a(9, 5), a(2, 0), a(6, 3)
   print '(a, f9.2, 2i6)', 'other ', e(2, 3), t(4, 2), c(2, 3, 4)
+  call old_style(a, 10, 8, a)
   if (allocated(never)) print *, never, z
 end program
