@@ -103,8 +103,9 @@ class MatviewCommand(gdb.Command):
 Usage: matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]
 
 EXPR is an array: a Fortran array of any kind of allocation, or a section of it such as
-a(2:100:2, :) (an assumed-size array through a section that ends it); a C array such as double m[50][40]; a std::vector; or a pointer, followed
-by its ROWS and COLS (row-major, or column-major with --order F). The elements are
+a(2:100:2, :) (an assumed-size array through a section that ends it); a C array such
+as double m[50][40]; a std::vector; or a pointer, followed by its ROWS and COLS
+(row-major, or column-major with --order F). The elements are
 real(4), real(8), integer(2) or integer(4) (float, double, int16_t, int32_t).
 Rows and columns carry the program's own indexes. Of an array of three or more
 dimensions the two nearest in memory are shown; --at gives the indexes of the others.
