@@ -19,6 +19,8 @@ import numpy as np
 import matview
 
 REPEATS = int(os.environ.get("REPEATS", "20"))
+# The screen the views lay themselves out on: SCREEN=240x64 for a large terminal.
+COLUMNS, ROWS = (int(n) for n in os.environ.get("SCREEN", "80x25").split("x"))
 SIDE = 32768  # 32768 x 32768 float64: 8 GiB
 
 
@@ -33,7 +35,7 @@ def status_kib(field):
 def first_screen_seconds(a):
     times = []
     for _ in range(REPEATS):
-        matview._script_next_view([])
+        matview._script_next_view([], columns=COLUMNS, rows=ROWS)
         start = time.perf_counter()
         matview.view(a)
         times.append(time.perf_counter() - start)
@@ -51,13 +53,14 @@ def main():
         # Resets the peak resident size, so VmHWM is this view's peak.
         with open("/proc/self/clear_refs", "w") as clear:
             clear.write("5")
-        matview._script_next_view([])
+        matview._script_next_view([], columns=COLUMNS, rows=ROWS)
         matview.view(big)
         peak = status_kib("VmHWM")
         small_median, small_min = first_screen_seconds(small)
         big_median, big_min = first_screen_seconds(big)
         reversed_median, _ = first_screen_seconds(big[::-1, ::-1])
         del big
+    print(f"screen {COLUMNS} x {ROWS}, {REPEATS} runs each")
     print(f"first screen, 10 elements:           median {small_median * 1e3:8.3f} ms"
           f"  (min {small_min * 1e3:.3f})")
     print(f"first screen, 8 GiB memmap:          median {big_median * 1e3:8.3f} ms"

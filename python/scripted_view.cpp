@@ -35,9 +35,15 @@ class ScriptedKeys final : public pc::KeySource {
   std::deque<pc::KeyPair> keys_;
 };
 
-std::optional<std::deque<pc::KeyPair>>& armed() {
-  static std::optional<std::deque<pc::KeyPair>> keys;
-  return keys;
+struct Script {
+  std::deque<pc::KeyPair> keys;
+  int columns = 80;
+  int rows = 25;
+};
+
+std::optional<Script>& armed() {
+  static std::optional<Script> script;
+  return script;
 }
 
 std::string& screen() {
@@ -89,14 +95,11 @@ std::optional<pc::KeyPair> named_key(std::string_view name) {
 }
 
 std::string read_screen(const pc::Machine& machine) {
-  std::uint8_t mode = 0;
-  std::uint8_t columns = 0;
-  std::uint8_t page = 0;
-  machine.video_state(mode, columns, page);
+  const std::uint8_t page = machine.active_page();
   std::string text;
-  for (int row = 0; row < pc::kRows; ++row) {
+  for (int row = 0; row < machine.rows(); ++row) {
     std::string line;
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < machine.columns(); ++column) {
       line += pc::cp437_to_utf8(static_cast<std::uint8_t>(machine.cell(page, row, column)));
     }
     line.erase(line.find_last_not_of(' ') + 1);
@@ -108,7 +111,7 @@ std::string read_screen(const pc::Machine& machine) {
 
 }  // namespace
 
-bool arm_script(PyObject* keys) {
+bool arm_script(PyObject* keys, int columns, int rows) {
   PyObject* iterator = PyObject_GetIter(keys);
   if (iterator == nullptr) return false;
   std::deque<pc::KeyPair> script;
@@ -150,7 +153,7 @@ bool arm_script(PyObject* keys) {
   }
   Py_DECREF(iterator);
   if (PyErr_Occurred()) return false;
-  armed() = std::move(script);
+  armed() = Script{std::move(script), columns, rows};
   return true;
 }
 
@@ -163,15 +166,22 @@ void disarm_script() {
 }
 
 bool run_scripted(const engine::Matrix& matrix, const engine::ViewOptions& options) {
-  ScriptedKeys keys(std::move(*armed()));
+  return run_scripted([&] { engine::view(matrix, options); });
+}
+
+bool run_scripted(const std::function<void()>& work) {
+  Script script = std::move(*armed());
   armed().reset();
+  ScriptedKeys keys(std::move(script.keys));
   pc::Machine machine;
+  // The size a terminal would report, which the fit layout takes.
+  machine.set_terminal_size(script.rows, script.columns);
   const pc::ScopedMachine scope(machine);
   machine.set_key_source(&keys);
   machine.set_stop_handler([](const std::string& message) { throw Stopped(message); });
   bool ok = true;
   try {
-    engine::view(matrix, options);
+    work();
   } catch (const KeysRanOut&) {
     // The script is done: the screen shows what the keys led to.
   } catch (const Stopped& stop) {

@@ -4,38 +4,29 @@
 #include <string>
 
 #include "buffer_matrix.hpp"
+#include "call_support.hpp"
 #include "front_door.hpp"
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
+#include "signal_state.hpp"
 
 namespace pymatview {
 
 namespace {
 
-// What Python has buffered goes out before the viewer takes the screen.
-void flush_python_streams() {
-  for (const char* name : {"stdout", "stderr"}) {
-    PyObject* stream = PySys_GetObject(name);  // borrowed
-    if (stream == nullptr || stream == Py_None) continue;
-    PyObject* result = PyObject_CallMethod(stream, "flush", nullptr);
-    if (result == nullptr) {
-      PyErr_Clear();
-    } else {
-      Py_DECREF(result);
-    }
-  }
-}
-
 // Runs the viewer on the terminal (or under an armed test script). The GIL stays held: the
 // viewer reads and writes the memory of Python objects and calls back into Python. Returns
 // false with a Python exception set.
 bool run_view(const engine::Matrix& matrix) {
+  const ViewerTurn turn;
+  if (!turn.entered()) return false;
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {
+    const SavedSignalState signals;
     std::string error;
     if (host::view_on_terminal(matrix, options, &error) != 0) {
       PyErr_SetString(PyExc_RuntimeError, error.c_str());
@@ -47,26 +38,6 @@ bool run_view(const engine::Matrix& matrix) {
   }
   return true;
 }
-
-// A Python str argument as UTF-8; nothing (with an exception set) when it is not a str.
-std::optional<std::string> utf8_argument(PyObject* text, const char* what) {
-  if (!PyUnicode_Check(text)) {
-    PyErr_Format(PyExc_TypeError, "%s must be a str, not %s", what, type_name(text).c_str());
-    return std::nullopt;
-  }
-  Py_ssize_t size = 0;
-  const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
-  if (bytes == nullptr) return std::nullopt;
-  return std::string(bytes, static_cast<std::size_t>(size));
-}
-
-// Every view call uses up an armed test script, whether it views or fails before.
-struct ScriptUse {
-  ScriptUse() = default;
-  ~ScriptUse() { disarm_script(); }
-  ScriptUse(const ScriptUse&) = delete;
-  ScriptUse& operator=(const ScriptUse&) = delete;
-};
 
 }  // namespace
 
@@ -163,10 +134,20 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   Py_RETURN_NONE;
 }
 
-PyObject* script_next_view(PyObject*, PyObject* args) {
+PyObject* script_next_view(PyObject*, PyObject* args, PyObject* kwargs) {
+  static const char* keywords[] = {"keys", "columns", "rows", nullptr};
   PyObject* keys = nullptr;
-  if (PyArg_ParseTuple(args, "O:_script_next_view", &keys) == 0) return nullptr;
-  if (!arm_script(keys)) return nullptr;
+  int columns = 80;
+  int rows = 25;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|ii:_script_next_view",
+                                  const_cast<char**>(keywords), &keys, &columns, &rows) == 0) {
+    return nullptr;
+  }
+  if (columns < 1 || rows < 1 || columns > 1000 || rows > 1000) {
+    PyErr_SetString(PyExc_ValueError, "columns and rows are 1 to 1000");
+    return nullptr;
+  }
+  if (!arm_script(keys, columns, rows)) return nullptr;
   Py_RETURN_NONE;
 }
 

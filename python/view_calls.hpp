@@ -9,7 +9,7 @@ namespace pymatview {
 
 PyObject* view(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* view_source(PyObject* self, PyObject* args, PyObject* kwargs);
-PyObject* script_next_view(PyObject* self, PyObject* args);
+PyObject* script_next_view(PyObject* self, PyObject* args, PyObject* kwargs);
 PyObject* last_screen_text(PyObject* self, PyObject* args);
 
 }  // namespace pymatview

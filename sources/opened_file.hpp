@@ -14,10 +14,10 @@ namespace sources {
 
 // What the user asked for on the command line.
 struct FileOptions {
-  bool read_only = false;            // --read-only (also set when the file is not writable)
-  std::vector<std::int64_t> at;      // --at I,J,...: leading indexes of an N-D array
-  std::string dataset;               // --dataset / --var: HDF5 dataset or NetCDF variable
-  std::string title;                 // --title; empty: the file's name
+  bool read_only = false;        // --read-only (also set when the file is not writable)
+  std::vector<std::int64_t> at;  // --at I,J,...: leading indexes of an N-D array
+  std::string dataset;           // --dataset / --var: HDF5 dataset or NetCDF variable
+  std::string title;             // --title; empty: the file's name
 };
 
 // A file that cannot be opened as a matrix: what() is one line naming the file and, where it

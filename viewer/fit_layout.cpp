@@ -90,14 +90,22 @@ std::string integer_text(std::int64_t value, int width) {
   return text;
 }
 
-std::string cell_text(engine::Kind kind, int cell_width,
-                      const std::optional<numtext::Value>& value) {
-  std::string text(static_cast<std::size_t>(cell_width), ' ');
-  if (!value) return text;
+void append_cell(std::string& line, engine::Kind kind, int cell_width,
+                 const std::optional<numtext::Value>& value) {
+  const std::size_t start = line.size();
+  line.append(static_cast<std::size_t>(cell_width), ' ');
+  if (!value) return;
   const int width = kind_width(kind);
   const auto code = static_cast<std::int16_t>(kind);
   const numtext::Format format = kind == engine::Kind::I4 ? numtext::Format{kI12} : VALFMT(code);
-  Nwrite(text.data() + (cell_width - width), static_cast<std::int16_t>(width), format, {*value});
+  Nwrite(line.data() + start + static_cast<std::size_t>(cell_width - width),
+         static_cast<std::int16_t>(width), format, {*value});
+}
+
+std::string cell_text(engine::Kind kind, int cell_width,
+                      const std::optional<numtext::Value>& value) {
+  std::string text;
+  append_cell(text, kind, cell_width, value);
   return text;
 }
 

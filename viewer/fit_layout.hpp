@@ -50,6 +50,9 @@ std::string integer_text(std::int64_t value, int width);
 // (1PE15.6, 1PD15.6, I7, I12), blanks for a cell that could not be read.
 std::string cell_text(engine::Kind kind, int cell_width,
                       const std::optional<numtext::Value>& value);
+// The same appended to a line.
+void append_cell(std::string& line, engine::Kind kind, int cell_width,
+                 const std::optional<numtext::Value>& value);
 
 // The shortest text that reads back to the same value: round-trip for the float kinds.
 std::string exact_text(const numtext::Value& value);

@@ -72,6 +72,9 @@ class FitViewer {
   void open_window(std::uint16_t& wid, int top, int rows, std::int16_t style);
 
   void redraw();
+  // Writes line k of the grid (0 the heading) at its screen row, only where it differs
+  // from what the line held before: a redraw then costs what changed.
+  void put_line(std::size_t k, const std::string& line);
   void draw_header();
   void draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted);
   std::optional<numtext::Value> current_value() const;
@@ -95,6 +98,7 @@ class FitViewer {
   std::uint16_t back_ = 0, head_ = 0, grid_ = 0, help_ = 0;
   std::uint8_t normal_ = 7, reverse_ = 0x70;
   std::string message_;
+  std::vector<std::string> on_screen_;
 };
 
 void FitViewer::open_window(std::uint16_t& wid, int top, int rows, std::int16_t style) {
@@ -153,6 +157,7 @@ void FitViewer::lay_out() {
   for (int r = 1; r <= g.grid_rows; ++r)
     Vputsat(reverse_, terminated(label_bar), static_cast<std::uint8_t>(4 + r), 1, 0);
 
+  on_screen_.assign(static_cast<std::size_t>(g.grid_rows + 1), std::string());
   view_ = view_showing(view_, view_.current_row(), view_.current_col(), g.grid_rows, g.grid_cols,
                        matrix_.rows, matrix_.cols);
 }
@@ -186,6 +191,35 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
           static_cast<std::uint8_t>(g.cell_screen_column(view_col)), 0);
 }
 
+void FitViewer::put_line(std::size_t k, const std::string& line) {
+  std::string& old = on_screen_[k];
+  const auto row = static_cast<std::uint8_t>(4 + k);
+  const std::string_view text(line);
+  if (old.size() != line.size()) {
+    Vsetcur(row, 1, 0);
+    Vputs(text);
+    old = line;
+    return;
+  }
+  // Runs of changed characters; a few unchanged ones inside a run are cheaper to rewrite
+  // than to skip.
+  constexpr std::size_t kGap = 8;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == old[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    for (std::size_t j = i + 1; j < line.size() && j < end + kGap; ++j)
+      if (line[j] != old[j]) end = j + 1;
+    Vsetcur(row, static_cast<std::uint8_t>(1 + i), 0);
+    Vputs(text.substr(i, end - i));
+    i = end;
+  }
+  old = line;
+}
+
 void FitViewer::redraw() {
   const Geometry& g = geometry_;
   if (!cells_.refresh(view_.top, view_.left, view_.rows, view_.cols)) message_ = cells_.failure();
@@ -197,19 +231,18 @@ void FitViewer::redraw() {
   line.resize(static_cast<std::size_t>(g.label_width), ' ');
   for (std::int64_t j = 0; j < view_.cols; ++j) {
     const std::int64_t column = view_.left + j;
-    std::string heading;
     if (!matrix_.column_names.empty() &&
         column <= static_cast<std::int64_t>(matrix_.column_names.size())) {
-      heading = matrix_.column_names[static_cast<std::size_t>(column - 1)].substr(0, cell - 1);
-      heading.insert(0, cell - heading.size(), ' ');
+      std::string name =
+          shown(matrix_.column_names[static_cast<std::size_t>(column - 1)].substr(0, cell - 1));
+      line.append(cell - name.size(), ' ');
+      line += name;
     } else {
-      heading = integer_text(col_label(column), g.cell_width);
+      line += integer_text(col_label(column), g.cell_width);
     }
-    line += heading;
   }
   line.resize(width, ' ');
-  Vsetcur(4, 1, 0);
-  Vputs(terminated(line));
+  put_line(0, line);
 
   // The data lines, characters only: the bars keep their attributes.
   for (std::int64_t i = 1; i <= g.grid_rows; ++i) {
@@ -217,12 +250,11 @@ void FitViewer::redraw() {
     if (i <= view_.rows) {
       line = integer_text(row_label(view_.top + i - 1), g.label_width);
       for (std::int64_t j = 1; j <= view_.cols; ++j)
-        line += cell_text(matrix_.kind, g.cell_width,
-                          cells_.value(view_.top + i - 1, view_.left + j - 1));
+        append_cell(line, matrix_.kind, g.cell_width,
+                    cells_.value(view_.top + i - 1, view_.left + j - 1));
     }
     line.resize(width, ' ');
-    Vsetcur(static_cast<std::uint8_t>(4 + i), 1, 0);
-    Vputs(terminated(line));
+    put_line(static_cast<std::size_t>(i), line);
   }
   draw_cell(view_.row, view_.col, true);
   draw_header();
@@ -362,7 +394,7 @@ void FitViewer::help() {
       "Press any key to continue",
   };
   const int rows = static_cast<int>(std::size(kLines));
-  const int cols = 44;
+  const int cols = 48;
   const int top = std::max(0, (geometry_.height - rows - 2) / 2);
   const int left = std::max(0, (geometry_.width - cols - 2) / 2);
   std::uint16_t wid = 0;

@@ -32,8 +32,9 @@ Integer signed_field(const std::uint16_t& wid, std::int16_t& status, const Field
   const char* first = typed.text.data();
   const char* last = first + typed.count;
   if (typed.count == 0 || (typed.count == 1 && *first == '-')) return 0;
+  // Only digits after the sign reach here: too many of them is a number out of range.
   if (typed.count > rules.width) {
-    status = kNotANumber;
+    status = kOutOfRange;
     return 0;
   }
   Integer value = 0;

@@ -24,7 +24,6 @@ namespace term {
 
 namespace {
 
-constexpr int kCells = pc::kRows * pc::kColumns;
 // Without ESCDELAY in the environment, a bare Esc is told from the start of a key's escape
 // sequence after this many milliseconds (curses waits a full second by default).
 constexpr int kEscapeDelayMs = 25;
@@ -74,7 +73,9 @@ struct CursesScreen::State {
   std::map<int, int> code_aliases;
 
   // The page as last drawn into the pad, and how it was drawn.
-  std::array<std::uint16_t, kCells> shown{};
+  std::vector<std::uint16_t> shown;
+  int shown_rows = 0;
+  int shown_columns = 0;
   bool shown_valid = false;
   std::uint8_t shown_page = 0;
   Rendering shown_rendering = Rendering::Colours8;
@@ -136,10 +137,23 @@ struct CursesScreen::State {
     const std::uint8_t page = machine.active_page();
     const Rendering rendering = rendering_for(machine);
     if (page != shown_page || rendering != shown_rendering) shown_valid = false;
-    for (int row = 0; row < pc::kRows; ++row) {
-      for (int column = 0; column < pc::kColumns; ++column) {
+    // The page has the machine's current text mode size (80 x 25 unless a program asked
+    // for another); the pad follows it.
+    const int page_rows = machine.rows();
+    const int page_columns = machine.columns();
+    if (page_rows != shown_rows || page_columns != shown_columns) {
+      wresize(pad, page_rows, page_columns);
+      shown.assign(static_cast<std::size_t>(page_rows * page_columns), 0);
+      shown_rows = page_rows;
+      shown_columns = page_columns;
+      shown_valid = false;
+      werase(stdscr);
+      wnoutrefresh(stdscr);
+    }
+    for (int row = 0; row < page_rows; ++row) {
+      for (int column = 0; column < page_columns; ++column) {
         const std::uint16_t cell = machine.cell(page, row, column);
-        std::uint16_t& last = shown[static_cast<std::size_t>(row * pc::kColumns + column)];
+        std::uint16_t& last = shown[static_cast<std::size_t>(row * page_columns + column)];
         if (shown_valid && last == cell) continue;
         draw_cell(row, column, cell, rendering);
         last = cell;
@@ -153,8 +167,8 @@ struct CursesScreen::State {
     std::uint8_t column = 0;
     std::uint16_t shape = 0;
     machine.get_cursor(page, row, column, shape);
-    viewport = viewport_for(LINES, COLS, row, column, viewport);
-    const bool on_page = row < pc::kRows && column < pc::kColumns;
+    viewport = viewport_for(LINES, COLS, row, column, viewport, page_rows, page_columns);
+    const bool on_page = row < page_rows && column < page_columns;
     const bool in_view = row >= viewport.top && row < viewport.top + viewport.rows &&
                          column >= viewport.left && column < viewport.left + viewport.columns;
     const bool visible = cursor_shape_visible(shape) && on_page && in_view;
@@ -169,9 +183,6 @@ struct CursesScreen::State {
   // After a resize: the pad keeps the page's size, everything is drawn afresh and the
   // terminal is cleared, since it may have moved or dropped what it showed.
   void resized() {
-    if (getmaxy(pad) != pc::kRows || getmaxx(pad) != pc::kColumns) {
-      wresize(pad, pc::kRows, pc::kColumns);
-    }
     shown_valid = false;
     werase(stdscr);
     wnoutrefresh(stdscr);
@@ -265,6 +276,11 @@ bool CursesScreen::has_colours() const {
   return state_->open && has_colors();
 }
 
+void CursesScreen::size(int& rows, int& columns) const {
+  rows = state_->open ? LINES : 0;
+  columns = state_->open ? COLS : 0;
+}
+
 bool CursesScreen::is_open() const {
   return state_->open;
 }
@@ -289,6 +305,8 @@ std::optional<pc::KeyPair> CursesScreen::read_key(const pc::Machine& machine) {
       auto code = static_cast<int>(key);
       if (code == KEY_RESIZE) {
         state_->resized();
+        // A program that lays itself out to the terminal hears of it and redraws itself.
+        if (machine.resize_keys()) return pc::keys::Resize;
         present(machine);
         continue;
       }

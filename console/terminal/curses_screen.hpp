@@ -25,13 +25,16 @@ class CursesScreen {
   CursesScreen& operator=(const CursesScreen&) = delete;
 
   bool has_colours() const;
+  // The terminal's size now (0 x 0 once closed).
+  void size(int& rows, int& columns) const;
 
   // Shows the active page of the machine, its cursor and cursor shape. Only cells that
   // changed since the last call are drawn, and curses sends only what differs on screen.
   void present(const pc::Machine& machine);
 
   // Presents the machine, then waits for a key the key table knows; a resize repaints and
-  // waits on. Nothing when the input has ended (terminal closed, end of file).
+  // waits on, or gives keys::Resize to a machine that asks for resize keys. Nothing when the input
+  // has ended (terminal closed, end of file).
   std::optional<pc::KeyPair> read_key(const pc::Machine& machine);
 
   // Gives the terminal back as it was: the shell's screen, its modes, the cursor. Curses is

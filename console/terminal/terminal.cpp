@@ -12,6 +12,14 @@ namespace term {
 
 namespace {
 
+// The machine knows the terminal's size, so a program can ask for a mode that fills it.
+void tell_terminal_size(const CursesScreen& screen, pc::Machine& machine) {
+  int rows = 0;
+  int columns = 0;
+  screen.size(rows, columns);
+  machine.set_terminal_size(rows, columns);
+}
+
 Terminal*& active_terminal() {
   static Terminal* terminal = nullptr;
   return terminal;
@@ -38,6 +46,7 @@ Terminal::Terminal() {
   previous_key_source_ = machine_->key_source();
   machine_->set_key_source(this);
   machine_->set_stop_handler([this](const std::string& message) { stop(message); });
+  tell_terminal_size(*screen_, *machine_);
 }
 
 Terminal::Terminal(pc::Machine& machine) : machine_(&machine) {
@@ -84,7 +93,11 @@ void Terminal::present() {
 }
 
 pc::KeyPair Terminal::next_key() {
-  if (const auto key = screen_->read_key(*machine_)) return *key;
+  tell_terminal_size(*screen_, *machine_);
+  if (const auto key = screen_->read_key(*machine_)) {
+    if (*key == pc::keys::Resize) tell_terminal_size(*screen_, *machine_);
+    return *key;
+  }
   input_ended();
 }
 

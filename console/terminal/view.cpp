@@ -27,11 +27,17 @@ int origin_for(int total, int visible, int cursor, int previous) {
 
 Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
                       const Viewport& previous) {
+  return viewport_for(terminal_rows, terminal_columns, cursor_row, cursor_column, previous,
+                      pc::kRows, pc::kColumns);
+}
+
+Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
+                      const Viewport& previous, int page_rows, int page_columns) {
   Viewport view;
-  view.rows = std::clamp(terminal_rows, 1, pc::kRows);
-  view.columns = std::clamp(terminal_columns, 1, pc::kColumns);
-  view.top = origin_for(pc::kRows, view.rows, cursor_row, previous.top);
-  view.left = origin_for(pc::kColumns, view.columns, cursor_column, previous.left);
+  view.rows = std::clamp(terminal_rows, 1, page_rows);
+  view.columns = std::clamp(terminal_columns, 1, page_columns);
+  view.top = origin_for(page_rows, view.rows, cursor_row, previous.top);
+  view.left = origin_for(page_columns, view.columns, cursor_column, previous.left);
   return view;
 }
 

@@ -25,5 +25,8 @@ struct Viewport {
 // viewport, so the view does not jump while the cursor stays in sight.
 Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
                       const Viewport& previous);
+// The same for a page of another size (a text mode other than 80 x 25).
+Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
+                      const Viewport& previous, int page_rows, int page_columns);
 
 }  // namespace term

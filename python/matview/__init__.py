@@ -19,6 +19,17 @@ view(a, title=None, read_only=None)
     back to the prompt as it was. Without a terminal (a notebook kernel, output redirected)
     view raises RuntimeError and changes nothing.
 
+view_file(path, *, read_only=False, title=None, at=None, dataset=None)
+    Opens a matrix file as the matview program does (.npy mapped in place, Matrix Market,
+    CSV/TSV, and HDF5 / NetCDF where built in; the format is found from the content) and
+    views it: at=[i, j, ...] picks the plane of an array of more dimensions, dataset names
+    the HDF5 dataset or NetCDF variable, title replaces the file's name. Edits of a mapped
+    file are written in place; a text format asks whether to save them when the viewer
+    quits. A file that cannot be opened raises matview.FileError (both an OSError and a
+    ValueError) with one line naming the file; Esc or Ctrl+C during a long load raises
+    KeyboardInterrupt. `python3 -m matview FILE` is the same from the shell, with the
+    matview program's options (--help).
+
 _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
              first_row_label=1, first_col_label=1, note="")
     The low-level entry, for front doors that fetch elements themselves (the debugger
@@ -39,6 +50,7 @@ _script_next_view(keys) and _last_screen()
     keys, any other string is typed.
 """
 
-from ._matview import _last_screen, _script_next_view, _view_source, view
+from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source, view,
+                       view_file)
 
-__all__ = ["view"]
+__all__ = ["FileError", "view", "view_file"]

@@ -2,14 +2,14 @@
 
 import sys
 
-import matview
+from matview import _main
 
 
 def main() -> int:
-    if not hasattr(matview, "view_file"):
-        print("matview: viewing files from Python is not available in this build", file=sys.stderr)
-        return 2
-    return matview._main(sys.argv[1:])
+    status, output, errors = _main(sys.argv[1:])
+    sys.stdout.write(output)
+    sys.stderr.write(errors)
+    return status
 
 
 if __name__ == "__main__":

@@ -7,16 +7,24 @@ import tempfile
 import time
 
 
+def terminal_type():
+    """tmux's own terminal type, or screen's on a machine whose terminfo lacks it."""
+    known = subprocess.run(["infocmp", "tmux-256color"], capture_output=True).returncode == 0
+    return "tmux-256color" if known else "screen-256color"
+
+
 class TmuxSession:
     def __init__(self, command, width=80, height=25, environment=None):
         self.directory = tempfile.mkdtemp(prefix="matview-e2e-")
         self.socket = os.path.join(self.directory, "tmux.sock")
         self.status_file = os.path.join(self.directory, "status")
-        env = {"TERM": "tmux-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        env = {"TERM": terminal_type(), "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         env.update(environment or {})
         exports = " ".join(f"{k}='{v}'" for k, v in env.items())
-        # The shell stays after the program so its last screen and status can be read.
-        shell = (f"env {exports} {command}; echo $? > {self.status_file}; "
+        # The shell stays after the program so its last screen and status can be read; a
+        # Ctrl+C meant for the program does not end it (a trap, unlike ignoring the signal,
+        # leaves the program's SIGINT at its default).
+        shell = (f"trap : INT; env {exports} {command}; echo $? > {self.status_file}; "
                  f"echo EXIT; sleep 600")
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), "sh", "-c", shell)
 
@@ -33,7 +41,7 @@ class TmuxSession:
             self.tmux("send-keys", key)
 
     def type(self, text):
-        self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "-l", "--", text)
 
     def wait_for(self, text, timeout=20):
         deadline = time.monotonic() + timeout

@@ -1,0 +1,73 @@
+#include "open_file.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "delimited_file.hpp"
+#include "file_error.hpp"
+#include "file_format.hpp"
+#include "mapped_file.hpp"
+#include "matrix_market_file.hpp"
+#include "npy_file.hpp"
+
+namespace sources {
+
+namespace {
+
+std::string first_bytes(const std::string& path) {
+  FileDescriptor fd = open_descriptor(path, false);
+  regular_file_size(path, fd.get());
+  std::string bytes(4096, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw system_error(path, "cannot read", errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& options) {
+  return open_file(path, options, {});
+}
+
+std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& requested,
+                                      const LoadProgress& progress) {
+  const std::string bytes = first_bytes(path);
+  if (bytes.empty()) throw file_error(path, "the file is empty");
+  FileOptions options = requested;
+  if (!options.read_only && access(path.c_str(), W_OK) != 0) options.read_only = true;
+  const FileFormat format = detect_format(bytes, path);
+  if (!options.dataset.empty() && format != FileFormat::Hdf5 && format != FileFormat::NetCdf) {
+    throw file_error(
+        path, "--dataset and --var apply to HDF5 and NetCDF files; this is " + format_name(format));
+  }
+  if (!options.at.empty() && format != FileFormat::Npy && format != FileFormat::Hdf5 &&
+      format != FileFormat::NetCdf) {
+    throw file_error(
+        path, "--at applies to arrays of more than two dimensions; this is " + format_name(format));
+  }
+  switch (format) {
+    case FileFormat::Npy:
+      return open_npy(path, options);
+    case FileFormat::MatrixMarket:
+      return open_matrix_market(path, options, progress);
+    case FileFormat::Delimited:
+      return open_delimited(path, options, progress);
+    // The HDF5 and NetCDF readers hook in here.
+    case FileFormat::Hdf5:
+    case FileFormat::NetCdf:
+      throw file_error(path, "is " + format_name(format) + ", which this build cannot read");
+    case FileFormat::Unknown:
+      break;
+  }
+  throw file_error(path, "not a matrix file matview reads (.npy, Matrix Market, CSV or TSV)");
+}
+
+}  // namespace sources
