@@ -64,10 +64,22 @@ class GdbCommandTest : public ::testing::Test {
   std::unique_ptr<TmuxSession> session_;
 };
 
-TEST_F(GdbCommandTest, FortranSectionEditedAndTheProgramPrintsIt) {
+TEST_F(GdbCommandTest, FortranArraysAndAnEditTheProgramPrints) {
   TmuxSession& session = start(MATVIEW_GDB_PROGRAM_F90, {"break inspect", "run"});
   ASSERT_TRUE(session.wait_for_text("Breakpoint 1, inspection::inspect")) << session.screen();
+  // The callee's assumed-shape s is a(2:8:2, :), labelled from 1.
+  command("matview s");
+  ASSERT_TRUE(session.wait_for_text("s R8 4 Rows 8 Cols")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("Row/Col              1              2")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      4   7.980000D+02   7.990000D+02")) << session.screen();
+  quit_viewer();
   command("up");
+  // The caller's a(0:9, -2:5) with its own labels.
+  command("matview a");
+  ASSERT_TRUE(session.wait_for_text("a R8 10 Rows 8 Cols")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("Row/Col             -2             -1")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      0  -2.000000D+00  -1.000000D+00")) << session.screen();
+  quit_viewer();
   // gdb's own terminal modes, before and after the viewer, as `shell` sees them.
   const std::string modes = ::testing::TempDir() + "matview_tmux_modes";
   command("shell stty -g > " + modes + ".before");
