@@ -1,5 +1,4 @@
 // matview FILE: the viewer for matrices in files.
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -78,7 +77,7 @@ int run(const std::vector<std::string>& arguments) {
   // The terminal stays taken after the viewer returns, for the save question; the
   // viewer's own front door then finds it taken and leaves it be.
   std::optional<host::ViewerTerminal> terminal;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) terminal.emplace();
+  terminal.emplace();
   std::string error;
   if (host::view_on_terminal(matrix, options, &error) != 0) {
     return fail(line.path + ": " + error, kFileProblem);

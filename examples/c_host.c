@@ -1,9 +1,8 @@
 /* A C host of the matrix viewer: a 20 x 6 REAL*4 matrix, column-major with indexes from 1,
  * shown in the viewer; the host prints a few elements after the viewer returns, so that an
  * edit made there shows in the host's own output. */
+#include <matview/matview.h>
 #include <stdio.h>
-
-#include "matview.h"
 
 enum { ROWS = 20, COLS = 6 };
 

@@ -1,4 +1,4 @@
-# cmake --install: the host library, the C and C++ headers, the Fortran module, a CMake
+# cmake --install: the host library, the public C and C++ headers, the Fortran module, a CMake
 # package (find_package(matview CONFIG), target matview::matview) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
@@ -6,24 +6,17 @@ install(TARGETS matview EXPORT matviewTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
+# Only the public headers, under include/matview/; the Fortran module's .mod beside its
+# source, so that hosts built with another compiler can rebuild it.
 set(header_dir ${CMAKE_INSTALL_INCLUDEDIR}/matview)
-install(FILES matview.h DESTINATION ${header_dir})
 install(FILES
-  ${PROJECT_SOURCE_DIR}/viewer/dc.hpp
-  ${PROJECT_SOURCE_DIR}/window/window.hpp
-  ${PROJECT_SOURCE_DIR}/numtext/numtext.hpp
-  ${PROJECT_SOURCE_DIR}/console/screen.hpp
-  ${PROJECT_SOURCE_DIR}/console/memblock.hpp
-  ${PROJECT_SOURCE_DIR}/console/stop.hpp
+  ${PROJECT_SOURCE_DIR}/include/matview/matview.h
+  ${PROJECT_SOURCE_DIR}/include/matview/export.h
+  ${PROJECT_SOURCE_DIR}/include/matview/dc.hpp
+  ${PROJECT_SOURCE_DIR}/include/matview/window.hpp
+  matview.f90
   DESTINATION ${header_dir})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/console/pc/ DESTINATION ${header_dir}/pc
-  FILES_MATCHING PATTERN "*.hpp")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/console/terminal/ DESTINATION ${header_dir}/terminal
-  FILES_MATCHING PATTERN "*.hpp")
-if(CMAKE_Fortran_COMPILER)
-  install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fortran/ DESTINATION ${header_dir}
-    FILES_MATCHING PATTERN "*.mod")
-endif()
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/fortran/matview.mod DESTINATION ${header_dir})
 
 set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/matview)
 install(EXPORT matviewTargets NAMESPACE matview:: DESTINATION ${cmake_dir})

@@ -3,11 +3,13 @@
 ! otherwise. Texts end at their first grave accent (`) or NUL: append one, e.g.
 ! 'Hello'//'`'. The four matrix arguments of dcview accept any type, since a host may pass
 ! the same storage for several of them; only the one named by kind is read or written.
+! The title is read up to 12 characters (or a NUL), blank-padded. matview_view is dcview
+! with an answer: 0 the viewer ran, 1 no terminal, 2 a bad argument.
 module matview
-  use, intrinsic :: iso_c_binding, only: c_int16_t, c_int32_t, c_float, c_double, c_char
+  use, intrinsic :: iso_c_binding, only: c_int, c_int16_t, c_int32_t, c_float, c_double, c_char
   implicit none
   private
-  public :: dcview, wopen, wclose, wprint, wcleol, wsetcp, wcrlf, wcrx, wlfx
+  public :: dcview, matview_view, wopen, wclose, wprint, wcleol, wsetcp, wcrlf, wcrx, wlfx
   public :: wgeti2, wgeti4, wgetr4, wgetr8, matview_attach_terminal, matview_detach_terminal
 
   interface
@@ -17,6 +19,14 @@ module matview
       integer(c_int16_t), intent(in) :: nrows, ncols, kind
       character(kind=c_char), intent(in) :: title(12)
     end subroutine
+
+    integer(c_int) function matview_view(matr4, matr8, mati2, mati4, nrows, ncols, kind, title) &
+        bind(C, name="matview_view")
+      import :: c_int, c_int16_t, c_char
+      type(*), intent(inout) :: matr4(*), matr8(*), mati2(*), mati4(*)
+      integer(c_int16_t), intent(in) :: nrows, ncols, kind
+      character(kind=c_char), intent(in) :: title(12)
+    end function
 
     subroutine wopen(wid, frame_attribute, text_attribute, top, left, rows, cols, title, &
                      frame_style, title_placement, bracket_style) bind(C, name="Wopen")

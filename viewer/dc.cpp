@@ -8,10 +8,13 @@
 #include "classic_view.hpp"
 #include "dc_cell.hpp"
 #include "engine.hpp"
+#include "host_entry.hpp"
 
 void dcview(float* MATR4, double* MATR8, std::int16_t* MATI2, std::int32_t* MATI4,
             const std::int16_t& NROWS, const std::int16_t& NCOLS, const std::int16_t& KIND,
             const char* TITLE) {
+  const console::PublicEntry entry(console::EntryKind::Viewer, "dcview");
+  if (!entry.proceed()) return;
   const std::string_view title(TITLE, 12);
   const bool known = KIND >= 1 && KIND <= 4;
   if (!known || NROWS < 1 || NCOLS < 1) {

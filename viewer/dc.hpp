@@ -3,9 +3,11 @@
 // scrolling grid, lets the user move, jump (GoTo) and overwrite cells (Edit), and returns
 // after a confirmed Quit with the caller's screen restored. The other routines are its
 // parts; every argument is a reference (arrays are pointers to their first element).
+// dcview itself is declared in the public header, for hosts.
 #pragma once
 
 #include <cstdint>
+#include <matview/dc.hpp>
 
 namespace dc {
 // The line buffer LINEBUF: kLines lines of kLineLength characters, line k from
@@ -13,12 +15,6 @@ namespace dc {
 inline constexpr int kLineLength = 132;
 inline constexpr int kLines = 19;
 }  // namespace dc
-
-// Runs the viewer until the user confirms Quit. Only the array named by KIND is read or
-// written; TITLE supplies exactly 12 characters.
-void dcview(float* MATR4, double* MATR8, std::int16_t* MATI2, std::int32_t* MATI4,
-            const std::int16_t& NROWS, const std::int16_t& NCOLS, const std::int16_t& KIND,
-            const char* TITLE);
 
 // Redraws the grid window: heading row, the visible rows, then the highlighted cell.
 void dcdraw(const float* MATR4, const double* MATR8, const std::int16_t* MATI2,

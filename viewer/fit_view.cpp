@@ -3,6 +3,7 @@
 // lays the screen out again around the highlighted element.
 #include "fit_view.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,15 +205,16 @@ void FitViewer::put_line(std::size_t k, const std::string& line) {
   // Runs of changed characters; a few unchanged ones inside a run are cheaper to rewrite
   // than to skip.
   constexpr std::size_t kGap = 8;
+  const char* now = line.data();
+  const char* before = old.data();
+  const std::size_t n = line.size();
   std::size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == old[i]) {
-      ++i;
-      continue;
-    }
+  for (;;) {
+    i = static_cast<std::size_t>(std::mismatch(now + i, now + n, before + i).first - now);
+    if (i >= n) break;
     std::size_t end = i + 1;
-    for (std::size_t j = i + 1; j < line.size() && j < end + kGap; ++j)
-      if (line[j] != old[j]) end = j + 1;
+    for (std::size_t j = i + 1; j < n && j < end + kGap; ++j)
+      if (now[j] != before[j]) end = j + 1;
     Vsetcur(row, static_cast<std::uint8_t>(1 + i), 0);
     Vputs(text.substr(i, end - i));
     i = end;
@@ -291,7 +293,10 @@ bool FitViewer::confirm_quit() {
   prompt("Return To Main Menu ?(Y/N): ", false);
   std::int16_t scan = 0;
   std::int16_t character = 0;
-  Kgetkey(scan, character);
+  // A resize is no answer; the screen is laid out again after the question.
+  do {
+    Kgetkey(scan, character);
+  } while (character == 0 && scan == pc::keys::Resize.scan);
   const bool yes = character == 'Y' || character == 'y';
   Wprint(grid_, yes ? "Y`" : "N`");
   clear_prompt();
@@ -457,6 +462,8 @@ void FitViewer::run() {
       }
     }
   }
+  // As the classic viewer leaves it: the cursor shown, where the caller had it.
+  Vcuron();
   close_windows();
   if (caller.columns != machine_.columns() || caller.rows != machine_.rows())
     caller.restore(machine_);

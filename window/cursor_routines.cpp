@@ -1,6 +1,7 @@
 // Cursor control inside a window: the window cursor lives in the header, the screen cursor on
 // the active page. Wsetcp sets both; Wcrx and Wlfx move the screen cursor from where it
 // stands and keep the header in step; Wcleol leaves the header alone.
+#include "host_entry.hpp"
 #include "screen.hpp"
 #include "window.hpp"
 #include "window_record.hpp"
@@ -29,6 +30,8 @@ void place(int row, int column, std::uint8_t page) {
 }  // namespace
 
 void Wsetcp(const std::uint16_t& wid, std::int16_t& row, std::int16_t& column) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wsetcp");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wsetcp() !`")) return;
@@ -45,6 +48,8 @@ void Wsetcp(const std::uint16_t& wid, std::int16_t& row, std::int16_t& column) {
 }
 
 void Wcrx(const std::uint16_t& wid) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wcrx");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wcrx() !`")) return;
@@ -54,6 +59,8 @@ void Wcrx(const std::uint16_t& wid) {
 }
 
 void Wlfx(const std::uint16_t& wid) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wlfx");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wlfx() !`")) return;
@@ -74,12 +81,16 @@ void Wlfx(const std::uint16_t& wid) {
 }
 
 void Wcrlf(const std::uint16_t& wid) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wcrlf");
+  if (!entry.proceed()) return;
   if (!valid_or_report(wid, "  Bad Window ID in Wcrlf() !`")) return;
   Wcrx(wid);
   Wlfx(wid);
 }
 
 void Wcleol(const std::uint16_t& wid) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wcleol");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wcleol() !`")) return;

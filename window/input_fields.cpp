@@ -1,6 +1,7 @@
 // The four numeric input fields. Each reads its typed text as a real number of the field's
 // width and delivers it with a status: 0 a value (an empty field gives 0), 1 cancelled with
 // Esc, -1 rejected. A bad identifier gives status 0 and the value 0.
+#include "host_entry.hpp"
 #include "input_field.hpp"
 #include "numtext.hpp"
 #include "window.hpp"
@@ -16,6 +17,12 @@ constexpr FieldRules kR8{"  Bad Window ID in WGETR8() !`", 30, 25, true};
 
 constexpr std::int16_t kRejected = -1;
 constexpr std::int16_t kCancelled = 1;
+
+// A host without a terminal: no field can be typed, so the call answers as if cancelled.
+std::int16_t no_terminal(std::int16_t& status) {
+  status = kCancelled;
+  return 0;
+}
 
 // Reads the field and converts it into a Real; false with the status set when no value
 // comes of it (a delivered 0 of an empty field included).
@@ -65,17 +72,25 @@ Real real_field(const std::uint16_t& wid, std::int16_t& status, const FieldRules
 }  // namespace
 
 std::int16_t WgetI2(const std::uint16_t& wid, std::int16_t& status) {
+  const console::PublicEntry entry(console::EntryKind::Window, "WgetI2");
+  if (!entry.proceed()) return no_terminal(status);
   return integer_field<std::int16_t, float>(wid, status, kI2, 32767.0f);
 }
 
 std::int32_t Wgeti4(const std::uint16_t& wid, std::int16_t& status) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wgeti4");
+  if (!entry.proceed()) return no_terminal(status);
   return integer_field<std::int32_t, double>(wid, status, kI4, 2147483647.0);
 }
 
 float WgetR4(const std::uint16_t& wid, std::int16_t& status) {
+  const console::PublicEntry entry(console::EntryKind::Window, "WgetR4");
+  if (!entry.proceed()) return no_terminal(status);
   return real_field<float>(wid, status, kR4);
 }
 
 double WGETR8(const std::uint16_t& wid, std::int16_t& status) {
+  const console::PublicEntry entry(console::EntryKind::Window, "WGETR8");
+  if (!entry.proceed()) return no_terminal(status);
   return real_field<double>(wid, status, kR8);
 }

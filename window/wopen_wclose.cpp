@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame_geometry.hpp"
+#include "host_entry.hpp"
 #include "memblock.hpp"
 #include "screen.hpp"
 #include "stop.hpp"
@@ -36,6 +37,8 @@ void Wopen(std::uint16_t& wid, const std::int16_t& frame_attribute,
            const std::int16_t& rows, const std::int16_t& cols, std::string_view title,
            const std::int16_t& frame_style, const std::int16_t& title_placement,
            const std::int16_t& bracket_style) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wopen");
+  if (!entry.proceed()) return;
   const VideoState video = video_state();
   std::uint8_t cursor_row = 0;
   std::uint8_t cursor_column = 0;
@@ -70,6 +73,8 @@ void Wopen(std::uint16_t& wid, const std::int16_t& frame_attribute,
 }
 
 void Wclose(const std::uint16_t& wid) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wclose");
+  if (!entry.proceed()) return;
   const VideoState video = video_state();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, kBadWid)) return;

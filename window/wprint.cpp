@@ -10,6 +10,7 @@
 // ends.
 #include <cstddef>
 
+#include "host_entry.hpp"
 #include "pc/text.hpp"
 #include "screen.hpp"
 #include "window.hpp"
@@ -62,6 +63,8 @@ void put_characters(std::string_view characters, std::uint8_t attribute, std::ui
 }  // namespace
 
 void Wprint(const std::uint16_t& wid, std::string_view text) {
+  const console::PublicEntry entry(console::EntryKind::Window, "Wprint");
+  if (!entry.proceed()) return;
   const std::uint8_t page = active_page();
   const std::uint16_t id = wid;
   if (!valid_or_report(id, "  Bad Window ID in Wprint() !`")) return;

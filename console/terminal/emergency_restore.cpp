@@ -7,6 +7,20 @@
 #include <array>
 #include <cstring>
 
+// A sanitizer report ends the program through the sanitizer's own orderly stop, not a
+// signal; its death callback puts the terminal back there.
+#if defined(__SANITIZE_ADDRESS__)
+#define MATVIEW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define MATVIEW_SANITIZED 1
+#endif
+#endif
+#if defined(MATVIEW_SANITIZED)
+#include <dlfcn.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace term::emergency {
 
 namespace {
@@ -54,6 +68,20 @@ void on_signal(int signal_number) {
   raise(signal_number);
 }
 
+#if defined(MATVIEW_SANITIZED)
+void restore_at_sanitizer_death() {
+  __sanitizer_set_death_callback(restore_now);
+  // GCC's UndefinedBehaviorSanitizer is a runtime library of its own, with its own callback.
+  if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+    using Setter = void (*)(void (*)());
+    if (auto set = reinterpret_cast<Setter>(dlsym(ubsan, "__sanitizer_set_death_callback"))) {
+      set(restore_now);
+    }
+    dlclose(ubsan);
+  }
+}
+#endif
+
 bool may_stay_ignored(int signal_number) {
   return std::find(kMayStayIgnored.begin(), kMayStayIgnored.end(), signal_number) !=
          kMayStayIgnored.end();
@@ -63,6 +91,9 @@ bool may_stay_ignored(int signal_number) {
 
 void install_handlers() {
   if (installed) return;
+#if defined(MATVIEW_SANITIZED)
+  restore_at_sanitizer_death();
+#endif
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     sigaction(kSignals[i], nullptr, &previous[i]);
     if (previous[i].sa_handler == SIG_IGN && may_stay_ignored(kSignals[i])) continue;

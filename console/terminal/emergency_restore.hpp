@@ -1,5 +1,6 @@
 // Puts the user's terminal back when the program is ended by a signal: SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, or a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL). The handler only
+// SIGHUP, SIGQUIT, or a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), and in a
+// sanitizer build when a sanitizer report ends it. The handler only
 // writes a prepared byte string and sets the saved terminal modes (both async-signal-safe),
 // then lets the signal take its default course, so the parent sees the signal as the cause.
 #pragma once

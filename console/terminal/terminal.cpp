@@ -7,6 +7,7 @@
 #include <string>
 
 #include "terminal/curses_screen.hpp"
+#include "terminal/terminal_streams.hpp"
 
 namespace term {
 
@@ -39,33 +40,47 @@ std::unique_ptr<Terminal>& lazy_terminal() {
 }  // namespace
 
 Terminal::Terminal() {
-  start();
+  if (std::string why = start(); !why.empty()) fail(why);
   own_machine_ = std::make_unique<pc::Machine>(screen_->has_colours() ? 3 : 7);
   machine_ = own_machine_.get();
   scope_.emplace(*machine_);
+  take_keyboard();
+}
+
+Terminal::Terminal(pc::Machine& machine) : machine_(&machine) {
+  if (std::string why = start(); !why.empty()) fail(why);
+  take_keyboard();
+}
+
+Terminal::Terminal(pc::Machine& machine, NoExit, std::string& why) : machine_(&machine) {
+  why = start();
+  if (why.empty()) take_keyboard();
+}
+
+void Terminal::take_keyboard() {
   previous_key_source_ = machine_->key_source();
   machine_->set_key_source(this);
   machine_->set_stop_handler([this](const std::string& message) { stop(message); });
   tell_terminal_size(*screen_, *machine_);
 }
 
-Terminal::Terminal(pc::Machine& machine) : machine_(&machine) {
-  start();
-  previous_key_source_ = machine_->key_source();
-  machine_->set_key_source(this);
-  machine_->set_stop_handler([this](const std::string& message) { stop(message); });
-}
-
-void Terminal::start() {
+std::string Terminal::start() {
   if (active_terminal() != nullptr) throw std::logic_error("the terminal is taken already");
+  std::string why;
+  streams_ = TerminalStreams::find(why);
+  if (!streams_) return why;
   // The user's locale decides between Unicode glyphs and the ASCII stand-ins.
   std::setlocale(LC_ALL, "");
-  std::string error;
-  screen_ = CursesScreen::open(error);
-  if (!screen_) fail(error);
+  streams_->take_standard_streams();
+  screen_ = CursesScreen::open(why);
+  if (!screen_) {
+    streams_.reset();
+    return why;
+  }
   active_terminal() = this;
   static const bool registered = std::atexit(give_back_at_exit) == 0;
   (void)registered;
+  return {};
 }
 
 void Terminal::give_back_at_exit() {
@@ -76,6 +91,7 @@ void Terminal::give_back_at_exit() {
 }
 
 Terminal::~Terminal() {
+  if (!screen_) return;  // never took the terminal
   present();
   give_back();
   machine_->set_key_source(previous_key_source_);
@@ -86,6 +102,7 @@ Terminal::~Terminal() {
 
 void Terminal::give_back() {
   if (screen_) screen_->close();
+  streams_.reset();
 }
 
 void Terminal::present() {
@@ -124,6 +141,15 @@ Terminal& Terminal::attach_if_needed() {
   auto& lazy = lazy_terminal();
   lazy = std::make_unique<Terminal>(machine);
   return *lazy;
+}
+
+Terminal* Terminal::attach_if_possible(std::string& why) {
+  if (Terminal* terminal = active_terminal()) return terminal;
+  pc::Machine& machine = pc::Machine::current();
+  auto terminal = std::unique_ptr<Terminal>(new Terminal(machine, NoExit{}, why));
+  if (!why.empty()) return nullptr;
+  lazy_terminal() = std::move(terminal);
+  return lazy_terminal().get();
 }
 
 void Terminal::detach() {

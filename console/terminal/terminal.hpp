@@ -9,19 +9,23 @@
 //
 // The terminal comes back as it was on every way out: normal end, the orderly stop (its
 // message then shows on the shell's screen, exit status 0), SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT and crashes (the signal then ends the process as it would have). When the input
-// ends, or standard input or output is not a terminal, the program ends with a message on
+// SIGQUIT and crashes (the signal then ends the process as it would have). Redirected
+// standard input or output is left to its redirection: the screen and keys then go through
+// the controlling terminal. When there is no terminal at all (none, or TERM unset, unknown,
+// "dumb" or without cursor addressing), or the input ends, the program ends with a message on
 // standard error and status kNoTerminalStatus.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "pc/machine.hpp"
 
 namespace term {
 
 class CursesScreen;
+class TerminalStreams;
 
 class Terminal final : public pc::KeySource {
  public:
@@ -48,18 +52,26 @@ class Terminal final : public pc::KeySource {
   // the terminal for the current machine on first use, and gives it back on detach. With a
   // terminal already taken, attach_if_needed returns that one and detach leaves it alone.
   static Terminal& attach_if_needed();
+  // As attach_if_needed, but a library must not end its host: without a terminal, returns
+  // nullptr and says why in one sentence, with nothing touched.
+  static Terminal* attach_if_possible(std::string& why);
   static void detach();
   // The terminal taken now, if any.
   static Terminal* active();
 
  private:
-  void start();
+  struct NoExit {};
+  Terminal(pc::Machine& machine, NoExit, std::string& why);
+  // Takes the terminal; on failure the reason, with nothing taken.
+  std::string start();
+  void take_keyboard();
   void give_back();
   // Gives the terminal back when the program calls exit() with a terminal still taken.
   static void give_back_at_exit();
   [[noreturn]] void stop(const std::string& message);
   [[noreturn]] void input_ended();
 
+  std::unique_ptr<TerminalStreams> streams_;
   std::unique_ptr<CursesScreen> screen_;
   std::unique_ptr<pc::Machine> own_machine_;
   std::optional<pc::ScopedMachine> scope_;

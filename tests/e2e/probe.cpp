@@ -14,7 +14,8 @@
 //
 // Commands are Ctrl keys that no test needs as keys: Ctrl+E hides the cursor (Vcuroff),
 // Ctrl+R shows it (Vcuron), Ctrl+T sets a shape that starts below its end; Ctrl+X makes an
-// orderly stop, Ctrl+K calls exit(3), Ctrl+B aborts; Ctrl+W changes two cells (12, 40-41),
+// orderly stop, Ctrl+K calls exit(3), Ctrl+B aborts, Ctrl+G reads past a heap block (a
+// sanitizer report in a sanitizer build, nothing otherwise); Ctrl+W changes two cells (12, 40-41),
 // Ctrl+F every cell of the screen; Ctrl+Q ends the program normally.
 #include <cstdint>
 #include <cstdio>
@@ -97,6 +98,15 @@ void change_every_cell(bool& flip) {
   for (std::uint8_t r = 0; r < 25; ++r) put(flip ? 0x1E : 0x2F, row, r, 0);
 }
 
+void read_past_a_block() {
+#if defined(__SANITIZE_ADDRESS__)
+  auto* block = new volatile char[4];
+  const char byte = block[4];
+  delete[] block;
+  std::printf("%d", byte);
+#endif
+}
+
 int run(bool quiet, bool lazy) {
   draw_screen();
   bool two_cells = false;
@@ -132,6 +142,9 @@ int run(bool quiet, bool lazy) {
         std::exit(3);
       case 0x02:
         std::abort();
+      case 0x07:
+        read_past_a_block();
+        break;
       case 0x17:
         change_two_cells(two_cells);
         break;

@@ -275,13 +275,38 @@ TEST_F(ProbeTest, OrderlyStopShowsItsMessageOnTheShellScreen) {
   EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
 }
 
-TEST_F(ProbeTest, InputThatIsNoTerminalEndsTheProgramWithAMessage) {
+TEST_F(ProbeTest, RedirectedInputLeavesKeysToTheControllingTerminal) {
   SessionOptions options;
   options.input_from = "/dev/null";
+  start_ready(options);
+  EXPECT_TRUE(expect_pair("a", "1E 61", true));
+  session_->send_key("C-q");
+  EXPECT_EQ(session_->wait_for_exit(), 0);
+}
+
+TEST_F(ProbeTest, TerminalTypeWithoutCursorAddressingEndsTheProgramWithAMessage) {
+  SessionOptions options;
+  options.width = 200;  // the message on one line
+  options.environment.push_back("TERM=dumb");
   TmuxSession& session = start(options);
   EXPECT_EQ(session.wait_for_exit(), 1);
-  EXPECT_TRUE(session.wait_for_text("Standard input and output must be a terminal."))
+  EXPECT_TRUE(session.wait_for_text("The terminal type 'dumb' (TERM) cannot place the cursor."))
       << session.screen();
+}
+
+TEST_F(ProbeTest, SanitizerReportGivesTheTerminalBack) {
+#if !defined(MATVIEW_SANITIZED_PROBE)
+  GTEST_SKIP() << "needs the sanitizer build";
+#endif
+  TmuxSession& session = start_ready();
+  session.send_key("C-g");
+  const auto status = session.wait_for_exit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(*status, 0);
+  EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
+  const auto modes = words(session.terminal_modes_after_exit());
+  EXPECT_TRUE(has_word(modes, "icanon"));
+  EXPECT_TRUE(has_word(modes, "echo"));
 }
 
 TEST_F(ProbeTest, ClosedTerminalEndsTheProgramInsteadOfSpinning) {

@@ -1,9 +1,12 @@
 // The real matview program in a private tmux server: opening each format, moving, editing,
 // quitting with and without saving, read-only files, and the errors and exit statuses.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -176,14 +179,17 @@ TEST_F(Matview, ErrorsAreOneLineWithTheirStatus) {
 }
 
 TEST_F(Matview, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
+  // A new session has no controlling terminal; standard streams go to files.
   const std::string path = write("t.csv", "1,2\n");
-  const std::string input = write("keys.txt", "q");
-  e2e::SessionOptions options = wide();
-  options.input_from = input;
-  start({path}, options);
-  EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
-  EXPECT_NE(session->screen().find("matview: " + path + ": "), std::string::npos)
-      << session->screen();
+  const std::string errors = (folder / "errors.txt").string();
+  const std::string command = "setsid -w " + std::string(MATVIEW_PROGRAM) + " " + path +
+                              " </dev/null >/dev/null 2>" + errors;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string message = read("errors.txt");
+  EXPECT_EQ(message.rfind("matview: " + path + ": ", 0), 0u) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 TEST_F(Matview, HelpAndVersion) {

@@ -1,12 +1,13 @@
 // The C and Fortran 77 entry points: arguments by pointer, and each routine reads and writes
 // only the width it documents, so a result delivered into a wider variable keeps that
 // variable's high bytes.
+#include <matview/matview.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "machine_test.hpp"
-#include "matview.h"
 
 extern "C" {
 void wopen_(uint16_t*, const int16_t*, const int16_t*, const int16_t*, const int16_t*,

@@ -1,42 +1,90 @@
 #!/usr/bin/env bash
-# Installs the project into a temporary prefix, builds the C example as a separate project
-# with find_package (and once more with pkg-config), and runs it in a private tmux server:
-# the viewer shows the host's matrix, Q and Y return, and the host prints its values.
+# Installs the project into a temporary prefix and uses it as a host project would: the
+# installed tree holds only the public headers (and the Fortran module) under
+# include/matview/; the C, C++ and Fortran 77 examples build as a separate project with
+# find_package, the C and Fortran 77 ones once more with pkg-config, and a Fortran 90 program
+# builds with the installed module. Each example then runs in a private tmux server: the
+# viewer shows the host's matrix, Q and Y return, and the host prints its values.
 set -euo pipefail
 build_dir=$1
 source_dir=$2
 work=$(mktemp -d)
-socket="$work/tmux.sock"
+runs=0
+socket="$work/tmux-0.sock"
 cleanup() { tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
+prefix="$work/prefix"
 
-cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
-cmake -S "$source_dir/examples/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+headers=$(cd "$prefix/include" && find . -type f | sort | tr '\n' ' ')
+expected="./matview/dc.hpp ./matview/export.h ./matview/matview.f90 ./matview/matview.h ./matview/matview.mod ./matview/window.hpp "
+if [ "$headers" != "$expected" ]; then
+  echo "installed include tree: $headers"
+  echo "expected:               $expected"
+  exit 1
+fi
+
+cmake -S "$source_dir/examples/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/consumer" >/dev/null
 
-pc_file=$(find "$work/prefix" -name matview.pc)
+pc_file=$(find "$prefix" -name matview.pc)
 export PKG_CONFIG_PATH=$(dirname "$pc_file")
+libdir=$(pkg-config --variable=libdir matview)
 cc "$source_dir/examples/c_host.c" -o "$work/c_host_pc" $(pkg-config --cflags --libs matview) \
-  -Wl,-rpath,"$(pkg-config --variable=libdir matview)"
+  -Wl,-rpath,"$libdir"
+gfortran "$source_dir/examples/fortran_host.f" -o "$work/fortran_host_pc" \
+  $(pkg-config --libs matview) -Wl,-rpath,"$libdir"
 
-for program in "$work/consumer/c_host" "$work/c_host_pc"; do
+# The module: explicit interfaces, matview_view's answer and the terminal calls.
+cat >"$work/module_host.f90" <<'F90'
+program module_host
+  use matview
+  implicit none
+  integer(2) :: a(3, 2), nrows = 3, ncols = 2, kind = 3
+  integer :: status
+  a = 7
+  call matview_attach_terminal()
+  status = matview_view(a, a, a, a, nrows, ncols, kind, 'MODULE HOST ')
+  call matview_detach_terminal()
+  print '(a, i0)', ' module host: ', status
+end program
+F90
+gfortran -I"$(pkg-config --variable=fmoddir matview)" "$work/module_host.f90" \
+  -o "$work/module_host" $(pkg-config --libs matview) -Wl,-rpath,"$libdir"
+
+screen() { tmux -S "$socket" capture-pane -p; }
+wait_for() {
+  for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
+  echo "did not see: $1"; screen; return 1
+}
+# Runs a program, quits each viewer call (one per header given), checks the status and the
+# host's last line.
+run_host() {
+  local program=$1 last_line=$2
+  shift 2
   rm -f "$work/status"
+  # A server of its own per run: a server being killed may still hold the previous socket.
+  runs=$((runs + 1))
+  socket="$work/tmux-$runs.sock"
   tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
     "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '$program; echo \$? > $work/status; sleep 30'"
-  screen() { tmux -S "$socket" capture-pane -p; }
-  wait_for() {
-    for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-    echo "did not see: $1"; screen; return 1
-  }
-  wait_for "C HOST R4"
-  wait_for "2.100000E+00"
-  tmux -S "$socket" send-keys q
-  wait_for "Return To Main Menu ?(Y/N):"
-  tmux -S "$socket" send-keys y
+  for header in "$@"; do
+    wait_for "$header"
+    tmux -S "$socket" send-keys q
+    wait_for "Return To Main Menu ?(Y/N):"
+    tmux -S "$socket" send-keys y
+  done
   for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.1; done
-  [ "$(cat "$work/status")" = 0 ] || { echo "exit status $(cat "$work/status")"; exit 1; }
-  wait_for "A(20,6) = 20.6"
-  wait_for "C host: a REAL*4 matrix of 20 rows, 6 columns"
+  [ "$(cat "$work/status")" = 0 ] || { echo "$program: exit status $(cat "$work/status")"; exit 1; }
+  wait_for "$last_line"
   tmux -S "$socket" kill-server
-done
-echo "installed package: find_package and pkg-config hosts ran"
+}
+
+run_host "$work/consumer/c_host" "A(20,6) = 20.6" "C HOST R4"
+run_host "$work/c_host_pc" "A(20,6) = 20.6" "C HOST R4"
+run_host "$work/consumer/cpp_host" "A(12,5) = 1205" "C++ HOST I4"
+run_host "$work/consumer/fortran_host" "Fortran host: done" "REAL*8 HOST" "INTEGER*4"
+run_host "$work/fortran_host_pc" "Fortran host: done" "REAL*8 HOST" "INTEGER*4"
+run_host "$work/module_host" "module host: 0" "MODULE HOST"
+echo "installed package: public headers only; C, C++, Fortran 77 and Fortran 90 hosts ran"

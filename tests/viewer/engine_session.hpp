@@ -109,6 +109,7 @@ class ActingKeys : public pc::KeySource {
       }
       const pc::KeyPair key = a.keys.front();
       a.keys.erase(a.keys.begin());
+      if (a.keys.empty()) entries_.pop_front();
       return key;
     }
   }

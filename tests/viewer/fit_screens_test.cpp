@@ -165,6 +165,16 @@ TEST_F(FitScreens, ResizeDuringADialogKeepsTheHighlightedElement) {
   EXPECT_EQ(machine().columns(), 80);
 }
 
+// A resize is no answer to the Quit question.
+TEST_F(FitScreens, QuitQuestionWaitsThroughAResize) {
+  Arrays arrays;
+  terminal(80, 25);
+  script({"Q", Act::resize(100, 30), "Y"});
+  run(arrays.matrix(engine::Kind::I4));
+  EXPECT_EQ(keys.pending(), 0u);
+  EXPECT_EQ(machine().columns(), 80);
+}
+
 TEST_F(FitScreens, TheCallersScreenComesBack) {
   fill_row(12, "the host's own screen", 0x1E);
   Vsetcur(12, 5, 0);
@@ -176,6 +186,7 @@ TEST_F(FitScreens, TheCallersScreenComesBack) {
   EXPECT_EQ(text_at(12, 0, 20), "the host's own screen");
   EXPECT_EQ(attribute_at(12, 3), 0x1E);
   EXPECT_EQ(cursor(), std::make_pair(12, 5));
+  EXPECT_EQ(cursor_shape() & pc::kHiddenCursor, 0);
 }
 
 }  // namespace
