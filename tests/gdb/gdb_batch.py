@@ -21,7 +21,9 @@ def program(target):
 
 
 def run_gdb(program_path, commands, fake_viewer=True, cwd=None, timeout=120):
-    """gdb -nx -batch on the program with the commands; returns (stdout, stderr)."""
+    """gdb -nx -batch on the program with the commands; returns (stdout, stderr). gdb runs
+    in a session of its own, without a controlling terminal, so that no viewer can take the
+    terminal of whoever runs the tests."""
     with tempfile.NamedTemporaryFile("w", suffix=".gdb", delete=False) as script:
         if fake_viewer:
             script.write("python import sys; sys.path.insert(0, "
@@ -33,7 +35,7 @@ def run_gdb(program_path, commands, fake_viewer=True, cwd=None, timeout=120):
         done = subprocess.run(
             [os.environ.get("MATVIEW_GDB", "gdb"), "-nx", "-batch", "-x", script.name,
              program_path], capture_output=True, text=True, timeout=timeout, cwd=cwd,
-            stdin=subprocess.DEVNULL)
+            stdin=subprocess.DEVNULL, start_new_session=True)
     finally:
         os.unlink(script.name)
     return done.stdout, done.stderr

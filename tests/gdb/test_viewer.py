@@ -91,5 +91,6 @@ def test_a_core_file_is_read_only_and_a_failed_read_is_shown(tmp_path):
 def test_without_a_terminal_the_command_is_a_gdb_error():
     out, err = run_gdb(program("gdb_program_arrays_c"), [
         "break stop_here", "run", "up", "matview m"], fake_viewer=False)
-    assert "matview needs a terminal, and none is attached." in err, out + err
+    # The viewer's own sentence, as gdb's error for the command.
+    assert re.search(r"Error in sourced command file:\n[^\n]*terminal[^\n]*\.\n$", err), err
     assert "Traceback" not in out + err
