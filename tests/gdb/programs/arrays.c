@@ -9,11 +9,13 @@ int16_t h[3][4];
 int32_t cube[2][3][4];
 unsigned int u[4];
 
-__attribute__((noinline)) void stop_here(void) { __asm__ volatile("" ::: "memory"); }
+__attribute__((noinline)) void stop_here(void) {
+  __asm__ volatile("" ::: "memory");
+}
 
 int main(void) {
-  double *p = malloc(6 * 5 * sizeof *p);
-  double *none = NULL;
+  double* p = malloc(6 * 5 * sizeof *p);
+  double* none = NULL;
   int scalar = 7;
   for (int i = 0; i < 50; i++)
     for (int j = 0; j < 40; j++) m[i][j] = 1000.0 * i + j;

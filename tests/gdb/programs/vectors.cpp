@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-__attribute__((noinline)) void stop_here() { __asm__ volatile("" ::: "memory"); }
+__attribute__((noinline)) void stop_here() {
+  __asm__ volatile("" ::: "memory");
+}
 
 int main() {
   std::vector<double> d{1.5, 2.5, 3.5};
