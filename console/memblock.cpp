@@ -9,7 +9,7 @@ pc::Machine& machine() {
 }
 
 std::uint16_t cell_offset(unsigned row, unsigned column) {
-  return static_cast<std::uint16_t>(row * machine().columns() * 2 + column * 2);
+  return machine().cell_offset(static_cast<int>(row), static_cast<int>(column));
 }
 
 // The colour pair's display segment for the active page: page n of mode 3 lies at

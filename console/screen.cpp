@@ -37,7 +37,7 @@ void put_direct(std::string_view text, const std::uint8_t* attribute) {
   cursor_of(0, row, column);
   const std::uint16_t segment = mode == 3 ? pc::kColourSegment : pc::kMonoSegment;
   const bool wait = mode != 7;
-  auto offset = static_cast<std::uint16_t>(row * m.columns() * 2 + column * 2);
+  std::uint16_t offset = m.cell_offset(row, column);
   for (const char c : pc::shown(text)) {
     if (wait) m.wait_retrace();
     m.set_byte(pc::Machine::linear(segment, offset), static_cast<std::uint8_t>(c));

@@ -20,12 +20,24 @@ struct Item {
 };
 
 // Item builders, so a format reads like its notation: {X(1), A(12), lit(" R4 "), I(5)}.
-constexpr Item lit(std::string_view text) { return {Item::Kind::Literal, 0, 1, 0, text}; }
-constexpr Item X(std::uint8_t n) { return {Item::Kind::Skip, n}; }
-constexpr Item I(std::uint8_t w) { return {Item::Kind::Integer, w}; }
-constexpr Item A(std::uint8_t w, std::uint8_t r = 1) { return {Item::Kind::Chars, w, r}; }
-constexpr Item PE(std::uint8_t w, std::uint8_t d) { return {Item::Kind::RealE, w, 1, d}; }
-constexpr Item PD(std::uint8_t w, std::uint8_t d) { return {Item::Kind::RealD, w, 1, d}; }
+constexpr Item lit(std::string_view text) {
+  return {Item::Kind::Literal, 0, 1, 0, text};
+}
+constexpr Item X(std::uint8_t n) {
+  return {Item::Kind::Skip, n};
+}
+constexpr Item I(std::uint8_t w) {
+  return {Item::Kind::Integer, w};
+}
+constexpr Item A(std::uint8_t w, std::uint8_t r = 1) {
+  return {Item::Kind::Chars, w, r};
+}
+constexpr Item PE(std::uint8_t w, std::uint8_t d) {
+  return {Item::Kind::RealE, w, 1, d};
+}
+constexpr Item PD(std::uint8_t w, std::uint8_t d) {
+  return {Item::Kind::RealD, w, 1, d};
+}
 
 using Format = std::span<const Item>;
 
@@ -34,10 +46,10 @@ using Format = std::span<const Item>;
 class Value {
  public:
   enum class Kind : std::uint8_t { I2, I4, R4, R8, Chars };
-  constexpr Value(std::int16_t v) : kind_(Kind::I2), integer_(v) {}  // NOLINT: implicit
-  constexpr Value(std::int32_t v) : kind_(Kind::I4), integer_(v) {}  // NOLINT: implicit
-  constexpr Value(float v) : kind_(Kind::R4), real_(v) {}            // NOLINT: implicit
-  constexpr Value(double v) : kind_(Kind::R8), real_(v) {}           // NOLINT: implicit
+  constexpr Value(std::int16_t v) : kind_(Kind::I2), integer_(v) {}       // NOLINT: implicit
+  constexpr Value(std::int32_t v) : kind_(Kind::I4), integer_(v) {}       // NOLINT: implicit
+  constexpr Value(float v) : kind_(Kind::R4), real_(v) {}                 // NOLINT: implicit
+  constexpr Value(double v) : kind_(Kind::R8), real_(v) {}                // NOLINT: implicit
   constexpr Value(std::string_view v) : kind_(Kind::Chars), chars_(v) {}  // NOLINT: implicit
   constexpr Kind kind() const { return kind_; }
   constexpr std::int32_t integer() const { return integer_; }
@@ -60,7 +72,7 @@ class Value {
 numtext::Format HEADFMT(const std::int16_t& kind);
 extern const numtext::Format HELPFMT;
 extern const numtext::Format RCFMT;
-numtext::Format COLFMT(const std::int16_t& kind);   // I15 for kinds 1-2, I7 for kinds 3-4
+numtext::Format COLFMT(const std::int16_t& kind);  // I15 for kinds 1-2, I7 for kinds 3-4
 extern const numtext::Format TERMFMT;
 extern const numtext::Format ROWFMT;
 numtext::Format VALFMT(const std::int16_t& kind);

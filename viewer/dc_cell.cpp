@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "screen.hpp"
+#include "window_record_view.hpp"
 
 namespace dc::detail {
 
@@ -72,10 +73,7 @@ void cursor_to_cell(std::int16_t kind, std::int16_t view_row, std::int16_t view_
 }
 
 std::uint8_t text_attribute(std::uint16_t wid) {
-  const std::uint16_t offset = 10;
-  std::uint16_t word = 0;
-  Mpeek(offset, wid, word);
-  return static_cast<std::uint8_t>(word & 0xFF);
+  return static_cast<std::uint8_t>(window::RecordView(wid).text_attribute() & 0xFF);
 }
 
 std::uint8_t reversed(std::uint8_t attribute) {

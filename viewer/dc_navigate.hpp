@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pc/keys.hpp"
+
 namespace dc::detail {
 
 struct View {
@@ -42,16 +44,17 @@ Step place_goto(const View& view, std::int16_t row, std::int16_t column, std::in
                 std::int16_t ncols);
 
 namespace scan {
-inline constexpr std::int16_t Up = 0x48;
-inline constexpr std::int16_t Down = 0x50;
-inline constexpr std::int16_t Left = 0x4B;
-inline constexpr std::int16_t Right = 0x4D;
-inline constexpr std::int16_t PgUp = 0x49;
-inline constexpr std::int16_t PgDn = 0x51;
-inline constexpr std::int16_t CtrlLeft = 0x73;
-inline constexpr std::int16_t CtrlRight = 0x74;
-inline constexpr std::int16_t Home = 0x47;
-inline constexpr std::int16_t End = 0x4F;
+// The console's key pairs, as the scan codes the key loop compares.
+inline constexpr std::int16_t Up = pc::keys::Up.scan;
+inline constexpr std::int16_t Down = pc::keys::Down.scan;
+inline constexpr std::int16_t Left = pc::keys::Left.scan;
+inline constexpr std::int16_t Right = pc::keys::Right.scan;
+inline constexpr std::int16_t PgUp = pc::keys::PgUp.scan;
+inline constexpr std::int16_t PgDn = pc::keys::PgDn.scan;
+inline constexpr std::int16_t CtrlLeft = pc::keys::CtrlLeft.scan;
+inline constexpr std::int16_t CtrlRight = pc::keys::CtrlRight.scan;
+inline constexpr std::int16_t Home = pc::keys::Home.scan;
+inline constexpr std::int16_t End = pc::keys::End.scan;
 }  // namespace scan
 
 }  // namespace dc::detail

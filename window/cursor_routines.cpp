@@ -1,6 +1,9 @@
 // Cursor control inside a window: the window cursor lives in the header, the screen cursor on
 // the active page. Wsetcp sets both; Wcrx and Wlfx move the screen cursor from where it
 // stands and keep the header in step; Wcleol leaves the header alone.
+#include <string>
+
+#include "clipped_output.hpp"
 #include "host_entry.hpp"
 #include "screen.hpp"
 #include "window.hpp"
@@ -71,9 +74,12 @@ void Wlfx(const std::uint16_t& wid) {
     const int top = field(id, kTop);
     const int left = field(id, kLeft);
     const int cols = field(id, kCols);
+    // Only the interior's cells on the screen move.
+    const Rectangle interior = on_screen(interior_rectangle(top, left, rows, cols));
+    if (interior.empty()) return;
     const std::uint8_t lines = 1;
-    Vscroll(lines, low_byte(field(id, kTextAttribute)), low_byte(top + 1), low_byte(left + 1),
-            low_byte(top + rows), low_byte(left + cols));
+    Vscroll(lines, low_byte(field(id, kTextAttribute)), low_byte(interior.top),
+            low_byte(interior.left), low_byte(interior.bottom), low_byte(interior.right));
     return;
   }
   set_field(id, kCursorRow, static_cast<std::int16_t>(cursor_row + 1));
@@ -97,10 +103,9 @@ void Wcleol(const std::uint16_t& wid) {
   const int last = field(id, kLeft) + field(id, kCols);
   const std::uint8_t attribute = low_byte(field(id, kTextAttribute));
   const ScreenCursor cursor = screen_cursor(page);
-  const std::uint8_t blank = ' ';
-  for (int c = cursor.column; c <= last; ++c) {
-    place(cursor.row, c, page);
-    Vputc(attribute, blank, page);
+  if (last >= cursor.column) {
+    const std::string blanks(static_cast<std::size_t>(last - cursor.column + 1), ' ');
+    put_clipped(blanks, attribute, page, cursor.row, cursor.column, clip_rectangle(id));
   }
   place(cursor.row, cursor.column, page);
 }

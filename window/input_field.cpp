@@ -1,5 +1,6 @@
 #include "input_field.hpp"
 
+#include "pc/keys.hpp"
 #include "screen.hpp"
 #include "window_record.hpp"
 
@@ -7,9 +8,9 @@ namespace window::detail {
 
 namespace {
 
-constexpr std::int16_t kBackspace = 8;
-constexpr std::int16_t kEnter = 13;
-constexpr std::int16_t kEsc = 27;
+constexpr std::int16_t kBackspace = pc::keys::Backspace.character;
+constexpr std::int16_t kEnter = pc::keys::Enter.character;
+constexpr std::int16_t kEsc = pc::keys::Esc.character;
 
 bool accepted(std::int16_t character, bool real) {
   if (character >= '0' && character <= '9') return true;

@@ -7,9 +7,10 @@
 // A first line without such a blank is moved whole to a fresh line once. Text that still
 // cannot be broken at a blank (a word longer than the line, a very narrow window) is broken
 // at the line's limit instead, so every character is written exactly once and printing always
-// ends.
+// ends. Characters whose cells lie outside the window's clipped rectangle are not written.
 #include <cstddef>
 
+#include "clipped_output.hpp"
 #include "host_entry.hpp"
 #include "pc/text.hpp"
 #include "screen.hpp"
@@ -47,19 +48,6 @@ std::size_t breaking_blank(std::string_view text, const Line& line, std::size_t 
   return std::string_view::npos;
 }
 
-// Writes characters one at a time from the screen cursor, moving it right after each.
-void put_characters(std::string_view characters, std::uint8_t attribute, std::uint8_t page) {
-  std::uint8_t row = 0;
-  std::uint8_t column = 0;
-  Vgetcur(row, column, page);
-  for (const char c : characters) {
-    const auto character = static_cast<std::uint8_t>(c);
-    Vputc(attribute, character, page);
-    ++column;
-    Vsetcur(row, column, page);
-  }
-}
-
 }  // namespace
 
 void Wprint(const std::uint16_t& wid, std::string_view text) {
@@ -75,21 +63,30 @@ void Wprint(const std::uint16_t& wid, std::string_view text) {
   // Without an interior column no character has a place.
   if (cols < 1) return;
   const std::string_view shown = pc::shown(text);
+  const Rectangle clip = clip_rectangle(id);
 
+  // The line's screen position, kept wider than the BIOS's 8-bit cursor so that a cursor
+  // outside the screen cannot wrap round into it.
+  int row = 0;
+  int column = 0;
   const auto start_first_line = [&]() {
-    const int row = field(id, kCursorRow);
-    const int column = field(id, kCursorColumn);
-    const std::uint8_t r = low_byte(top + row);
-    const std::uint8_t c = low_byte(left + column);
+    const int cursor_column = field(id, kCursorColumn);
+    row = top + field(id, kCursorRow);
+    column = left + cursor_column;
+    const std::uint8_t r = low_byte(row);
+    const std::uint8_t c = low_byte(column);
     Vsetcur(r, c, page);
-    return Line{0, column, cols - 1, false};
+    return Line{0, cursor_column, cols - 1, false};
   };
-  // The rest of the text fits: written at the screen cursor, which becomes the window cursor.
+  // After Wcrlf: column 1 of the row the header's cursor now names.
+  const auto start_continuation = [&](std::size_t first) {
+    row = top + field(id, kCursorRow);
+    column = left + 1;
+    return Line{first, 1, cols, true};
+  };
+  // The rest of the text fits: written at the cursor, which becomes the window cursor.
   const auto finish = [&](std::size_t first) {
-    Vputsb(attribute, shown.substr(first));
-    std::uint8_t row = 0;
-    std::uint8_t column = 0;
-    Vgetcur(row, column, page);
+    column = put_clipped(shown.substr(first), attribute, page, row, column, clip);
     set_field(id, kCursorRow, static_cast<std::int16_t>(row - top));
     set_field(id, kCursorColumn, static_cast<std::int16_t>(column - left));
   };
@@ -101,9 +98,10 @@ void Wprint(const std::uint16_t& wid, std::string_view text) {
     if (point == std::string_view::npos) return finish(line.first);
     const std::size_t blank = breaking_blank(shown, line, point);
     if (blank != std::string_view::npos) {
-      put_characters(shown.substr(line.first, blank - line.first + 1), attribute, page);
+      put_clipped(shown.substr(line.first, blank - line.first + 1), attribute, page, row, column,
+                  clip);
       Wcrlf(id);
-      line = Line{blank, 1, cols, true};
+      line = start_continuation(blank);
     } else if (!line.continuation && !moved_to_fresh_line) {
       Wcrlf(id);
       moved_to_fresh_line = true;
@@ -114,9 +112,9 @@ void Wprint(const std::uint16_t& wid, std::string_view text) {
     } else {
       // No blank to break on: break the word at the limit, at least one character a line.
       const std::size_t count = point > line.first ? point - line.first : 1;
-      put_characters(shown.substr(line.first, count), attribute, page);
+      put_clipped(shown.substr(line.first, count), attribute, page, row, column, clip);
       Wcrlf(id);
-      line = Line{line.first + count, 1, cols, true};
+      line = start_continuation(line.first + count);
     }
   }
 }

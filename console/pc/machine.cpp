@@ -28,7 +28,7 @@ std::uint8_t page_index(std::uint8_t page) {
 }
 }  // namespace
 
-Machine::Machine(std::uint8_t mode) : memory_(kMemorySize, 0), dos_(memory_.data()) {
+Machine::Machine(std::uint8_t mode) : memory_(kMemorySize), dos_(memory_.data()) {
   set_byte(linear(kBiosData, kModeOffset), mode);
   set_word(kBiosData, kShapeOffset, mode == 7 ? 0x0B0C : 0x0607);
   set_text_mode(kColumns, kRows);
@@ -64,6 +64,11 @@ int Machine::rows() const {
 }
 std::uint16_t Machine::page_bytes() const {
   return word(kBiosData, kPageBytesOffset);
+}
+
+void print_stop(const std::string& message) {
+  std::printf("%s\n%s\n", message.c_str(), std::string(kStopLine).c_str());
+  std::fflush(stdout);
 }
 
 Machine& Machine::current() {
@@ -107,16 +112,13 @@ void Machine::scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t
   const int height = bottom - top + 1;
   if (height <= 0 || right < left) return;
   const int shift = (lines == 0 || lines >= height) ? height : lines;
-  const auto offset = [this](int row, int column) {
-    return static_cast<std::uint16_t>(row * columns() * 2 + column * 2);
-  };
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
       const int source = row + shift;
       const std::uint16_t value = source <= bottom
-                                      ? word(segment, offset(source, column))
+                                      ? word(segment, cell_offset(source, column))
                                       : static_cast<std::uint16_t>(attribute << 8 | ' ');
-      set_word(segment, offset(row, column), value);
+      set_word(segment, cell_offset(row, column), value);
     }
   }
 }
@@ -126,7 +128,7 @@ std::uint16_t Machine::read_cell(std::uint8_t page) const {
   std::uint8_t column = 0;
   std::uint16_t shape = 0;
   get_cursor(page, row, column, shape);
-  return word(page_segment(page), static_cast<std::uint16_t>(row * columns() * 2 + column * 2));
+  return word(page_segment(page), cell_offset(row, column));
 }
 
 void Machine::write_cell(std::uint8_t page, std::uint8_t character, std::uint8_t attribute,
@@ -135,7 +137,7 @@ void Machine::write_cell(std::uint8_t page, std::uint8_t character, std::uint8_t
   std::uint8_t column = 0;
   std::uint16_t shape = 0;
   get_cursor(page, row, column, shape);
-  auto offset = static_cast<std::uint16_t>(row * columns() * 2 + column * 2);
+  auto offset = cell_offset(row, column);
   for (std::uint16_t i = 0; i < count; ++i, offset = static_cast<std::uint16_t>(offset + 2)) {
     set_word(page_segment(page), offset, static_cast<std::uint16_t>(attribute << 8 | character));
   }
@@ -163,7 +165,7 @@ std::uint16_t Machine::page_segment(std::uint8_t page) const {
 }
 
 std::uint16_t Machine::cell(std::uint8_t page, int row, int column) const {
-  return word(page_segment(page), static_cast<std::uint16_t>(row * columns() * 2 + column * 2));
+  return word(page_segment(page), cell_offset(row, column));
 }
 
 std::uint8_t Machine::read_status_port() {
@@ -187,8 +189,7 @@ KeyPair Machine::read_key() {
 void Machine::stop(const std::string& message) {
   if (stop_handler_) stop_handler_(message);
   // No handler, or one that returned: the plain console version of the stop.
-  std::printf("%s\n%s\n", message.c_str(), std::string(kStopLine).c_str());
-  std::fflush(stdout);
+  print_stop(message);
   std::exit(0);
 }
 

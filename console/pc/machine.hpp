@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "pc/address_space.hpp"
 #include "pc/dos_arena.hpp"
 #include "pc/keys.hpp"
 
@@ -31,6 +31,10 @@ using StopHandler = std::function<void(const std::string& message)>;
 // The console line that follows the message of an orderly stop.
 inline constexpr std::string_view kStopLine = "Stop - Program terminated.";
 
+// The orderly stop on the console: the message, then kStopLine, each on a line of its own,
+// flushed to standard output.
+void print_stop(const std::string& message);
+
 // Display memory segments and the layout of a text page.
 inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
@@ -44,6 +48,13 @@ inline constexpr std::uint16_t kHiddenCursor = 0x2000;
 inline constexpr int kMaxModeColumns = 255;
 inline constexpr int kMaxModeRows = 255;
 inline constexpr int kDisplayBytes = 0x8000;
+
+// Byte offset of screen cell (row, column) from the start of its display page: one word per
+// cell (character, then attribute), rows one after another. The one place that lays cells out.
+// A text mode of another width (Machine::columns) lays its rows out the same way.
+constexpr std::uint16_t cell_offset(int row, int column, int columns = kColumns) {
+  return static_cast<std::uint16_t>(row * columns * 2 + column * 2);
+}
 
 class Machine {
  public:
@@ -62,9 +73,11 @@ class Machine {
   static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
     return ((std::uint32_t{segment} << 4) + offset) & (kMemorySize - 1);
   }
-  std::uint8_t byte(std::uint32_t address) const { return memory_[address & (kMemorySize - 1)]; }
+  std::uint8_t byte(std::uint32_t address) const {
+    return memory_.data()[address & (kMemorySize - 1)];
+  }
   void set_byte(std::uint32_t address, std::uint8_t value) {
-    memory_[address & (kMemorySize - 1)] = value;
+    memory_.data()[address & (kMemorySize - 1)] = value;
   }
   std::uint16_t word(std::uint16_t segment, std::uint16_t offset) const;
   void set_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
@@ -92,6 +105,10 @@ class Machine {
   int columns() const;
   int rows() const;
   std::uint16_t page_bytes() const;
+  // Byte offset of cell (row, column) in a page of the current mode.
+  std::uint16_t cell_offset(int row, int column) const {
+    return pc::cell_offset(row, column, columns());
+  }
 
   // The terminal the machine is shown on, as its frontend reports it: rows and columns,
   // 0 when no terminal tells (a headless machine).
@@ -137,7 +154,8 @@ class Machine {
   std::uint16_t saved_cursor_shape = 0;
 
  private:
-  std::vector<std::uint8_t> memory_;
+  // Zero until touched; only the pages written cost host memory.
+  AddressSpace memory_;
   DosArena dos_;
   KeySource* key_source_ = nullptr;
   StopHandler stop_handler_;

@@ -1,6 +1,8 @@
 #include "terminal/attributes.hpp"
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 namespace term {
 
@@ -36,9 +38,19 @@ short curses_colour(int pc_colour) {
   return kCursesColours[pc_colour & 0x07];
 }
 
-CellStyle style_for(std::uint8_t attribute, Rendering rendering) {
+Palette palette_from_environment() {
+  const char* choice = std::getenv("MATVIEW_COLORS");
+  return choice != nullptr && std::strcmp(choice, "pc") == 0 ? Palette::Pc
+                                                             : Palette::TerminalDefaults;
+}
+
+CellStyle style_for(std::uint8_t attribute, Rendering rendering, Palette palette) {
   if (rendering == Rendering::Monochrome) return monochrome_style(attribute);
   CellStyle style;
+  if (palette == Palette::TerminalDefaults && (attribute == 0x07 || attribute == 0x70)) {
+    style.reverse = attribute == 0x70;
+    return style;
+  }
   const bool intense = (attribute & 0x08) != 0;
   style.foreground = curses_colour(attribute & 0x07);
   style.background = curses_colour((attribute >> 4) & 0x07);

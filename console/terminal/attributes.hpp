@@ -13,8 +13,21 @@ enum class Rendering {
   Colours16,   // sixteen or more: intensity as the bright colours 8-15
 };
 
+// How the viewer's own attributes are drawn on a colour terminal.
+enum class Palette {
+  // 07h in the terminal's default colours and 70h as their reverse, so the viewer follows
+  // the user's theme and a terminal resets to its plain state after every update.
+  TerminalDefaults,
+  // 07h and 70h as exact light grey and black, as on the PC (MATVIEW_COLORS=pc).
+  Pc,
+};
+
+// The palette the environment asks for: Pc when MATVIEW_COLORS is "pc", else the default.
+Palette palette_from_environment();
+
 struct CellStyle {
-  // Curses colour numbers, or -1 (the terminal's own colours) when monochrome.
+  // Curses colour numbers, or -1 for the terminal's own colours (monochrome, and the
+  // default palette's 07h and 70h).
   short foreground = -1;
   short background = -1;
   bool bold = false;
@@ -30,6 +43,6 @@ struct CellStyle {
 // way round; green, magenta and grey agree).
 short curses_colour(int pc_colour);
 
-CellStyle style_for(std::uint8_t attribute, Rendering rendering);
+CellStyle style_for(std::uint8_t attribute, Rendering rendering, Palette palette = Palette::Pc);
 
 }  // namespace term

@@ -1,24 +1,19 @@
 #include "terminal/curses_screen.hpp"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
-#include <map>
+#include <optional>
 
 #include "pc/machine.hpp"
-#include "terminal/attributes.hpp"
+#include "terminal/curses_display.hpp"
 #include "terminal/emergency_restore.hpp"
-#include "terminal/glyphs.hpp"
-#include "terminal/key_table.hpp"
-#include "terminal/view.hpp"
+#include "terminal/lean_attributes.hpp"
+#include "terminal/presenter.hpp"
 
 namespace term {
 
@@ -51,9 +46,15 @@ std::string without_padding(const char* value) {
   return out;
 }
 
-bool locale_is_utf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+// What puts the terminal back if a signal ends the program before curses can.
+std::string emergency_bytes() {
+  std::string bytes = "\x18";  // CAN: ends any control sequence cut off by the signal
+  const bool alternate = capability("rmcup") != nullptr;
+  for (const char* name : {"rmacs", "sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
+    if (const char* value = capability(name)) bytes += without_padding(value);
+  }
+  if (!alternate) bytes += "\r\n";
+  return bytes;
 }
 
 }  // namespace
@@ -63,169 +64,18 @@ struct CursesScreen::State {
   WINDOW* pad = nullptr;
   bool open = false;
   termios shell_modes{};
+  Palette palette = Palette::TerminalDefaults;
+  Presenter presenter;
+  std::optional<CursesDisplay> display;
+  std::optional<CursesInput> input;
 
-  // Per character code: shown as its Unicode glyph, or through the stand-in.
-  std::array<bool, 256> wide{};
-  // Colour pair per (curses foreground 0-15, background 0-7); 0 until first used.
-  std::array<short, 16 * 8> pairs{};
-  short next_pair = 1;
-  // Key codes the terminal type already gives keys of the table under another number.
-  std::map<int, int> code_aliases;
-
-  // The page as last drawn into the pad, and how it was drawn.
-  std::vector<std::uint16_t> shown;
-  int shown_rows = 0;
-  int shown_columns = 0;
-  bool shown_valid = false;
-  std::uint8_t shown_page = 0;
-  Rendering shown_rendering = Rendering::Colours8;
-  Viewport viewport;
-  int cursor_visibility = -1;
-
-  Rendering rendering_for(const pc::Machine& machine) const {
-    if (!has_colors() || machine.mode() == 7) return Rendering::Monochrome;
-    return COLORS >= 16 ? Rendering::Colours16 : Rendering::Colours8;
-  }
-
-  short pair_for(const CellStyle& style) {
-    if (style.foreground < 0 || style.background < 0) return 0;
-    // Curses's pair 0 is grey on black (no default colours are asked for), and the terminal
-    // is left in it after every update: the commonest cells then need no colour change.
-    if (style.foreground == COLOR_WHITE && style.background == COLOR_BLACK) return 0;
-    const std::size_t key = static_cast<std::size_t>(style.foreground * 8 + style.background);
-    if (pairs[key] != 0) return pairs[key];
-    if (next_pair < COLOR_PAIRS && init_pair(next_pair, style.foreground, style.background) == OK) {
-      pairs[key] = next_pair++;
-    } else {
-      // Out of pairs (a terminal with very few): the terminal's own colours.
-      return 0;
-    }
-    return pairs[key];
-  }
-
-  void draw_cell(int row, int column, std::uint16_t cell, Rendering rendering) {
-    auto code = static_cast<std::uint8_t>(cell);
-    const CellStyle style = style_for(static_cast<std::uint8_t>(cell >> 8), rendering);
-    if (style.invisible) code = ' ';
-    attr_t attributes = A_NORMAL;
-    if (style.bold) attributes |= A_BOLD;
-    if (style.blink) attributes |= A_BLINK;
-    if (style.reverse) attributes |= A_REVERSE;
-    if (style.underline) attributes |= A_UNDERLINE;
-    const short pair = pair_for(style);
-    const Glyph glyph = glyph_for(code);
-    if (wide[code]) {
-      const wchar_t text[2] = {static_cast<wchar_t>(glyph.unicode), L'\0'};
-      cchar_t character;
-      setcchar(&character, text, attributes, pair, nullptr);
-      mvwadd_wch(pad, row, column, &character);
-    } else {
-      chtype character = glyph.line_drawing
-                             ? NCURSES_ACS(glyph.fallback)
-                             : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback));
-      mvwaddch(pad, row, column, character | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
-    }
-  }
-
-  void set_cursor_visibility(int visibility) {
-    if (visibility == cursor_visibility) return;
-    curs_set(visibility);
-    cursor_visibility = visibility;
-  }
-
-  void present(const pc::Machine& machine) {
-    const std::uint8_t page = machine.active_page();
-    const Rendering rendering = rendering_for(machine);
-    if (page != shown_page || rendering != shown_rendering) shown_valid = false;
-    // The page has the machine's current text mode size (80 x 25 unless a program asked
-    // for another); the pad follows it.
-    const int page_rows = machine.rows();
-    const int page_columns = machine.columns();
-    if (page_rows != shown_rows || page_columns != shown_columns) {
-      wresize(pad, page_rows, page_columns);
-      shown.assign(static_cast<std::size_t>(page_rows * page_columns), 0);
-      shown_rows = page_rows;
-      shown_columns = page_columns;
-      shown_valid = false;
-      werase(stdscr);
-      wnoutrefresh(stdscr);
-    }
-    for (int row = 0; row < page_rows; ++row) {
-      for (int column = 0; column < page_columns; ++column) {
-        const std::uint16_t cell = machine.cell(page, row, column);
-        std::uint16_t& last = shown[static_cast<std::size_t>(row * page_columns + column)];
-        if (shown_valid && last == cell) continue;
-        draw_cell(row, column, cell, rendering);
-        last = cell;
-      }
-    }
-    shown_valid = true;
-    shown_page = page;
-    shown_rendering = rendering;
-
-    std::uint8_t row = 0;
-    std::uint8_t column = 0;
-    std::uint16_t shape = 0;
-    machine.get_cursor(page, row, column, shape);
-    viewport = viewport_for(LINES, COLS, row, column, viewport, page_rows, page_columns);
-    const bool on_page = row < page_rows && column < page_columns;
-    const bool in_view = row >= viewport.top && row < viewport.top + viewport.rows &&
-                         column >= viewport.left && column < viewport.left + viewport.columns;
-    const bool visible = cursor_shape_visible(shape) && on_page && in_view;
-    // Hide before drawing and show after, so the cursor never flies across the screen.
-    if (!visible) set_cursor_visibility(0);
-    if (on_page) wmove(pad, row, column);
-    pnoutrefresh(pad, viewport.top, viewport.left, 0, 0, viewport.rows - 1, viewport.columns - 1);
-    doupdate();
-    if (visible) set_cursor_visibility(1);
-  }
-
-  // After a resize: the pad keeps the page's size, everything is drawn afresh and the
-  // terminal is cleared, since it may have moved or dropped what it showed.
+  // After a resize: everything is drawn afresh and the terminal is cleared, since it may
+  // have moved or dropped what it showed.
   void resized() {
-    shown_valid = false;
+    presenter.invalidate();
     werase(stdscr);
     wnoutrefresh(stdscr);
     clearok(curscr, TRUE);
-  }
-
-  // Teaches curses the key sequences the terminal type does not name, and notes the keys it
-  // names under codes of its own. Needs keypad mode on, so that curses knows its key list.
-  void learn_key_sequences() {
-    const auto learn = [this](const char* bytes, int code) {
-      if (bytes == nullptr || bytes[0] == '\0') return;
-      const int known = key_defined(bytes);
-      if (known == 0) {
-        define_key(bytes, code);
-      } else if (known > 0 && known != code && !key_pair_for_code(known)) {
-        code_aliases.emplace(known, code);
-      }
-    };
-    // Ctrl+arrows under the terminal type's own names first.
-    learn(capability("kLFT5"), kCodeCtrlLeft);
-    learn(capability("kRIT5"), kCodeCtrlRight);
-    for (const KeySequence& sequence : common_key_sequences()) learn(sequence.bytes, sequence.code);
-  }
-
-  void choose_glyphs() {
-    const bool utf8 = locale_is_utf8();
-    for (int code = 0; code < 256; ++code) {
-      const Glyph glyph = glyph_for(static_cast<std::uint8_t>(code));
-      // A glyph the locale does not give one column stays out, so the grid cannot shift.
-      wide[static_cast<std::size_t>(code)] =
-          utf8 && wcwidth(static_cast<wchar_t>(glyph.unicode)) == 1;
-    }
-  }
-
-  // What puts the terminal back if a signal ends the program before curses can.
-  std::string emergency_bytes() const {
-    std::string bytes = "\x18";  // CAN: ends any control sequence cut off by the signal
-    const bool alternate = capability("rmcup") != nullptr;
-    for (const char* name : {"rmacs", "sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
-      if (const char* value = capability(name)) bytes += without_padding(value);
-    }
-    if (!alternate) bytes += "\r\n";
-    return bytes;
   }
 };
 
@@ -252,17 +102,28 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   }
   set_term(state->screen);
   state->open = true;
+  // Before the attribute changes are trimmed: the emergency reset is the full one.
+  const std::string emergency = emergency_bytes();
   raw();
   noecho();
   nonl();
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
-  if (has_colors()) start_color();
+  state->palette = palette_from_environment();
+  if (has_colors()) {
+    start_color();
+    // Pair 0 becomes the terminal's own colours; without them it stays grey on black.
+    if (state->palette == Palette::TerminalDefaults && use_default_colors() != OK) {
+      state->palette = Palette::Pc;
+    }
+  }
+  state->presenter = Presenter(state->palette);
   state->pad = newpad(pc::kRows, pc::kColumns);
   keypad(state->pad, TRUE);
   meta(state->pad, TRUE);
-  state->learn_key_sequences();
-  state->choose_glyphs();
-  emergency::arm(STDIN_FILENO, state->shell_modes, STDOUT_FILENO, state->emergency_bytes());
+  state->display.emplace(state->pad, state->palette);
+  if (!state->display->uses_line_drawing()) drop_charset_switch_from_attribute_changes();
+  state->input.emplace(state->pad);
+  emergency::arm(STDIN_FILENO, state->shell_modes, STDOUT_FILENO, emergency);
   return std::unique_ptr<CursesScreen>(new CursesScreen(std::move(state)));
 }
 
@@ -286,38 +147,14 @@ bool CursesScreen::is_open() const {
 }
 
 void CursesScreen::present(const pc::Machine& machine) {
-  if (state_->open) state_->present(machine);
+  if (state_->open) state_->presenter.present(machine, *state_->display);
 }
 
-std::optional<pc::KeyPair> CursesScreen::read_key(const pc::Machine& machine) {
-  if (!state_->open) return std::nullopt;
-  present(machine);
-  for (;;) {
-    wint_t key = 0;
-    errno = 0;
-    const int kind = wget_wch(state_->pad, &key);
-    if (kind == ERR) {
-      // A signal that curses did not turn into a key; anything else is the end of input.
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (kind == KEY_CODE_YES) {
-      auto code = static_cast<int>(key);
-      if (code == KEY_RESIZE) {
-        state_->resized();
-        // A program that lays itself out to the terminal hears of it and redraws itself.
-        if (machine.resize_keys()) return pc::keys::Resize;
-        present(machine);
-        continue;
-      }
-      if (const auto alias = state_->code_aliases.find(code); alias != state_->code_aliases.end()) {
-        code = alias->second;
-      }
-      if (const auto pair = key_pair_for_code(code)) return pair;
-      continue;
-    }
-    if (const auto pair = key_pair_for_character(static_cast<char32_t>(key))) return pair;
-  }
+Input CursesScreen::read_input() {
+  if (!state_->open) return Input{Input::Kind::Ended, {}};
+  const Input input = state_->input->read();
+  if (input.kind == Input::Kind::Resized) state_->resized();
+  return input;
 }
 
 void CursesScreen::close() {
@@ -326,6 +163,8 @@ void CursesScreen::close() {
   emergency::disarm();
   curs_set(1);
   endwin();
+  state_->input.reset();
+  state_->display.reset();
   delwin(state_->pad);
   state_->pad = nullptr;
   delscreen(state_->screen);

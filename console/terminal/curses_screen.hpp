@@ -1,13 +1,12 @@
-// The curses side of the frontend: starts and ends ncursesw on the process's terminal, shows
-// a page of the emulated display, and reads keys as PC key pairs. All curses I/O lives here.
+// The curses session of the frontend: starts and ends ncursesw on the process's terminal and
+// joins the presenter to the curses display and input adapters. All curses I/O lives in
+// this folder's curses_* files.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "pc/keys.hpp"
+#include "terminal/curses_input.hpp"
 
 namespace pc {
 class Machine;
@@ -32,10 +31,9 @@ class CursesScreen {
   // changed since the last call are drawn, and curses sends only what differs on screen.
   void present(const pc::Machine& machine);
 
-  // Presents the machine, then waits for a key the key table knows; a resize repaints and
-  // waits on, or gives keys::Resize to a machine that asks for resize keys. Nothing when the input
-  // has ended (terminal closed, end of file).
-  std::optional<pc::KeyPair> read_key(const pc::Machine& machine);
+  // Waits for a key the key table knows, a resize or the end of input. Draws nothing: after
+  // a resize the terminal is cleared and the next present draws the whole page.
+  Input read_input();
 
   // Gives the terminal back as it was: the shell's screen, its modes, the cursor. Curses is
   // ended for good; later calls do nothing.

@@ -110,19 +110,25 @@ void Terminal::present() {
 }
 
 pc::KeyPair Terminal::next_key() {
-  tell_terminal_size(*screen_, *machine_);
-  if (const auto key = screen_->read_key(*machine_)) {
-    if (*key == pc::keys::Resize) tell_terminal_size(*screen_, *machine_);
-    return *key;
+  for (;;) {
+    tell_terminal_size(*screen_, *machine_);
+    present();
+    const Input input = screen_->read_input();
+    if (input.kind == Input::Kind::Key) return input.key;
+    if (input.kind == Input::Kind::Ended) input_ended();
+    // A resize: the next turn presents the whole page again, and a program that lays
+    // itself out to the terminal hears of it.
+    if (machine_->resize_keys()) {
+      tell_terminal_size(*screen_, *machine_);
+      return pc::keys::Resize;
+    }
   }
-  input_ended();
 }
 
 void Terminal::stop(const std::string& message) {
   present();
   give_back();
-  std::printf("%s\n%s\n", message.c_str(), std::string(pc::kStopLine).c_str());
-  std::fflush(stdout);
+  pc::print_stop(message);
   std::exit(0);
 }
 

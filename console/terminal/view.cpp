@@ -13,6 +13,16 @@ bool cursor_shape_visible(std::uint16_t shape) {
   return start <= end;
 }
 
+PageSize page_size(const pc::Machine& machine) {
+  constexpr std::uint16_t kBiosData = 0x40;
+  PageSize size;
+  const int columns = machine.word(kBiosData, 0x4A);
+  const int last_row = machine.byte(pc::Machine::linear(kBiosData, 0x84));
+  if (columns > 0) size.columns = columns;
+  if (last_row > 0) size.rows = last_row + 1;
+  return size;
+}
+
 namespace {
 // One axis: a window of `visible` cells over `total`, holding `cursor` when it can.
 int origin_for(int total, int visible, int cursor, int previous) {
@@ -26,18 +36,12 @@ int origin_for(int total, int visible, int cursor, int previous) {
 }  // namespace
 
 Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
-                      const Viewport& previous) {
-  return viewport_for(terminal_rows, terminal_columns, cursor_row, cursor_column, previous,
-                      pc::kRows, pc::kColumns);
-}
-
-Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
-                      const Viewport& previous, int page_rows, int page_columns) {
+                      const Viewport& previous, PageSize page) {
   Viewport view;
-  view.rows = std::clamp(terminal_rows, 1, page_rows);
-  view.columns = std::clamp(terminal_columns, 1, page_columns);
-  view.top = origin_for(page_rows, view.rows, cursor_row, previous.top);
-  view.left = origin_for(page_columns, view.columns, cursor_column, previous.left);
+  view.rows = std::clamp(terminal_rows, 1, page.rows);
+  view.columns = std::clamp(terminal_columns, 1, page.columns);
+  view.top = origin_for(page.rows, view.rows, cursor_row, previous.top);
+  view.left = origin_for(page.columns, view.columns, cursor_column, previous.left);
   return view;
 }
 

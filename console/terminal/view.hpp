@@ -1,10 +1,25 @@
-// What part of the 80 x 25 page a terminal shows, and whether the cursor shows.
+// What part of the text page a terminal shows, and whether the cursor shows.
 // Pure functions: no curses state is touched here.
 #pragma once
 
 #include <cstdint>
 
+namespace pc {
+class Machine;
+}
+
 namespace term {
+
+// Rows and columns of a text page.
+struct PageSize {
+  int rows = 25;
+  int columns = 80;
+  friend bool operator==(const PageSize&, const PageSize&) = default;
+};
+
+// The page size of the machine's current text mode, as the BIOS data area keeps it: the
+// columns at 40:4Ah and the rows less one at 40:84h (25 rows where that byte is not kept).
+PageSize page_size(const pc::Machine& machine);
 
 // A cursor shape shows unless its start line has bit 5 set (the shape 2000h) or it starts
 // below the line where it ends.
@@ -24,9 +39,6 @@ struct Viewport {
 // the part that holds the cursor's cell, moving no further than needed from the previous
 // viewport, so the view does not jump while the cursor stays in sight.
 Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
-                      const Viewport& previous);
-// The same for a page of another size (a text mode other than 80 x 25).
-Viewport viewport_for(int terminal_rows, int terminal_columns, int cursor_row, int cursor_column,
-                      const Viewport& previous, int page_rows, int page_columns);
+                      const Viewport& previous, PageSize page = {});
 
 }  // namespace term

@@ -32,18 +32,8 @@ struct SixteenDigits {
   int q;
 };
 
-// For a finite magnitude above zero: from the 192-bit product of its binary significand and
-// a power of five. Returns false, leaving the result alone, in the rare case that the
-// product lies too close to a rounding boundary to decide.
-bool sixteen_digits_from_product(double magnitude, SixteenDigits& result);
-
-// The same from the standard library's exact conversion with a precision; slower.
-SixteenDigits sixteen_digits_from_text(double magnitude);
-
-inline SixteenDigits sixteen_digits(double magnitude) {
-  SixteenDigits result;
-  if (sixteen_digits_from_product(magnitude, result)) return result;
-  return sixteen_digits_from_text(magnitude);
-}
+// For a finite magnitude above zero: the standard library's correctly rounded conversion
+// with 15 digits after the point, read back as digits and exponent.
+SixteenDigits sixteen_digits(double magnitude);
 
 }  // namespace numtext::detail

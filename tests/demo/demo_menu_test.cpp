@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "../viewer/golden_screens.hpp"
-#include "../viewer/screen_capture.hpp"
 #include "dcdemo.hpp"
 #include "demo_data.hpp"
+#include "golden_screens.hpp"
+#include "screen_capture.hpp"
 
 namespace viewer_testing {
 namespace {

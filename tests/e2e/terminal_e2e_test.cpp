@@ -94,38 +94,58 @@ TEST_F(ProbeTest, ShowsCodePage437Glyphs) {
 }
 
 TEST_F(ProbeTest, ShowsAttributesAsColoursWhereTheyWereWritten) {
-  TmuxSession& session = start_ready();
-  const auto screen = session.styled_screen();
-  struct Case {
-    int column;
-    const char* text;
-    int foreground;
-    int background;
-    bool blink;
-  };
-  // PC blue and red are curses's 4 and 1; intensity is the bright colours 8-15.
-  const Case cases[] = {
-      {2, "REVERSE", 0, 7, false}, {12, "BLUE", 15, 4, false}, {20, "RED", 11, 1, false},
-      {28, "BLINK", 7, 0, true},   {36, "UNDER", 4, 0, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const int length = static_cast<int>(std::string(c.text).size());
-    EXPECT_EQ(cells_text(screen[8], c.column, length), c.text);
-    for (int i = c.column; i < c.column + length; ++i) {
-      const StyledCell& cell = screen[8][static_cast<std::size_t>(i)];
-      EXPECT_EQ(cell.foreground, c.foreground);
-      EXPECT_EQ(cell.background, c.background);
-      EXPECT_EQ(cell.blink, c.blink);
-      EXPECT_FALSE(cell.reverse);
+  // The default palette draws 07h in the terminal's own colours (-1) and 70h as their
+  // reverse; MATVIEW_COLORS=pc draws them as exact grey and black.
+  const struct Palette {
+    const char* environment;
+    int plain_foreground, plain_background;
+    int reverse_foreground, reverse_background;
+    bool reverse;
+  } palettes[] = {{nullptr, -1, -1, -1, -1, true}, {"MATVIEW_COLORS=pc", 7, 0, 0, 7, false}};
+  for (const Palette& palette : palettes) {
+    SCOPED_TRACE(palette.environment != nullptr ? palette.environment : "default palette");
+    SessionOptions options;
+    if (palette.environment != nullptr) options.environment.push_back(palette.environment);
+    TmuxSession& session = start_ready(options);
+    const auto screen = session.styled_screen();
+    struct Case {
+      int column;
+      const char* text;
+      int foreground;
+      int background;
+      bool blink;
+      bool reverse;
+    };
+    // PC blue and red are curses's 4 and 1; intensity is the bright colours 8-15.
+    const Case cases[] = {
+        {2, "REVERSE", palette.reverse_foreground, palette.reverse_background, false,
+         palette.reverse},
+        {12, "BLUE", 15, 4, false, false},
+        {20, "RED", 11, 1, false, false},
+        {28, "BLINK", 7, 0, true, false},
+        {36, "UNDER", 4, 0, false, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      const int length = static_cast<int>(std::string(c.text).size());
+      EXPECT_EQ(cells_text(screen[8], c.column, length), c.text);
+      for (int i = c.column; i < c.column + length; ++i) {
+        const StyledCell& cell = screen[8][static_cast<std::size_t>(i)];
+        EXPECT_EQ(cell.foreground, c.foreground);
+        EXPECT_EQ(cell.background, c.background);
+        EXPECT_EQ(cell.blink, c.blink);
+        EXPECT_EQ(cell.reverse, c.reverse);
+      }
     }
+    // Plain text and blank cells alike.
+    for (const int column : {0, 10, 11, 27, 79}) {
+      EXPECT_EQ(screen[8][static_cast<std::size_t>(column)].foreground, palette.plain_foreground)
+          << column;
+      EXPECT_EQ(screen[8][static_cast<std::size_t>(column)].background, palette.plain_background)
+          << column;
+    }
+    EXPECT_EQ(screen[0][0].foreground, palette.plain_foreground);
   }
-  // Plain text and blank cells alike: light grey on black.
-  for (const int column : {0, 10, 11, 27, 79}) {
-    EXPECT_EQ(screen[8][static_cast<std::size_t>(column)].foreground, 7) << column;
-    EXPECT_EQ(screen[8][static_cast<std::size_t>(column)].background, 0) << column;
-  }
-  EXPECT_EQ(screen[0][0].foreground, 7);
 }
 
 TEST_F(ProbeTest, RendersMonochromeAttributesOnATerminalWithoutColours) {
@@ -215,8 +235,8 @@ TEST_P(ProbeKeysTest, EveryKeyOfTheTableArrivesAsItsPcPair) {
 INSTANTIATE_TEST_SUITE_P(TerminalTypes, ProbeKeysTest,
                          ::testing::Values("tmux-256color", "screen-256color", "xterm-256color",
                                            "linux"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           std::string name = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                           std::string name = test.param;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
@@ -260,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"Sighup", SIGHUP, "", 129}, ExitCase{"Sigint", SIGINT, "", 130},
                       ExitCase{"Sigquit", SIGQUIT, "", 131}, ExitCase{"Crash", 0, "C-b", 134},
                       ExitCase{"ExitCall", 0, "C-k", 3}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ExitCase>& test) { return test.param.name; });
 
 TEST_F(ProbeTest, OrderlyStopShowsItsMessageOnTheShellScreen) {
   TmuxSession& session = start_ready();

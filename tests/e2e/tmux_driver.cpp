@@ -230,7 +230,7 @@ std::string default_terminal_type() {
 }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& argv, SessionOptions options)
-    : height_(options.height) {
+    : width_(options.width), height_(options.height) {
   if (argv.empty()) throw std::invalid_argument("no program to run");
   char pattern[] = "/tmp/matview-e2e-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a directory in /tmp");
@@ -386,9 +386,16 @@ std::vector<std::vector<StyledCell>> TmuxSession::styled_screen() const {
       cells.push_back(cell);
       i += length;
     }
+    // Cells cleared in the default colours are not captured at the end of a line.
+    StyledCell blank;
+    blank.glyph = " ";
+    if (cells.size() < static_cast<std::size_t>(width_)) {
+      cells.resize(static_cast<std::size_t>(width_), blank);
+    }
     screen.push_back(std::move(cells));
   }
-  screen.resize(static_cast<std::size_t>(height_));
+  screen.resize(static_cast<std::size_t>(height_),
+                std::vector<StyledCell>(static_cast<std::size_t>(width_), StyledCell{" "}));
   return screen;
 }
 
@@ -489,6 +496,7 @@ std::string TmuxSession::terminal_modes_after_exit() const {
 void TmuxSession::resize(int width, int height) {
   tmux({"resize-window", "-t", std::string(kTarget), "-x", std::to_string(width), "-y",
         std::to_string(height)});
+  width_ = width;
   height_ = height;
 }
 

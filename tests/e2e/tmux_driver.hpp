@@ -136,6 +136,7 @@ class TmuxSession {
  private:
   std::string directory_;
   std::string socket_;
+  int width_;
   int height_;
   mutable int pid_ = -1;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/golden_screens.hpp"
+#include "golden_screens.hpp"
 #include "tmux_driver.hpp"
 
 namespace {
@@ -49,13 +49,13 @@ class DemoProgram : public ::testing::Test {
     return cells(row, first, count);
   }
   std::string wait_for_status(const std::string& text) const { return wait_for_cells(1, 60, text); }
-  // Reverse video (black on light grey) over the columns of a row, and nowhere else on it
-  // within the cells' area (screen columns 8 to 77).
+  // Reverse video of the terminal's own colours (attribute 70h) over the columns of a row,
+  // and nowhere else on it within the cells' area (screen columns 8 to 77).
   void expect_highlight(int row, int first, int last) const {
     const auto screen = session->styled_screen();
     for (int column = 8; column <= 77; ++column) {
       const auto& cell = screen[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-      const bool reversed = cell.foreground == 0 && cell.background == 7;
+      const bool reversed = cell.reverse && cell.foreground == -1 && cell.background == -1;
       EXPECT_EQ(reversed, column >= first && column <= last)
           << "row " << row << " column " << column;
     }

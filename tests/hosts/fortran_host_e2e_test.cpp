@@ -26,7 +26,8 @@ TEST(FortranHost, ShowsBothMatricesAndSeesTheEdits) {
             "│      1   1.100000D-02   1.020000D-01   1.003000D+00   1.000400D+01           │");
   EXPECT_EQ(r8[19],
             "│     15   1.510000D-01   1.502000D+00   1.500300D+01   1.500040D+02           │");
-  EXPECT_EQ(r8[23], "│ Edit GoTo Quit    ↑↓→← Ctrl→← PgUp PgDn Home End                             │");
+  EXPECT_EQ(r8[23],
+            "│ Edit GoTo Quit    ↑↓→← Ctrl→← PgUp PgDn Home End                             │");
 
   // Edit cell (1, 1) with a D exponent, then quit.
   session.send_key("e");

@@ -31,7 +31,8 @@ TEST(FormatTable, HeaderLineCopiesAnUnsetTitleUnchanged) {
   const char title[12] = {};
   std::string line = write_record(132, HEADFMT(std::int16_t{0}),
                                   {std::string_view(title, 12), std::int16_t{0}, std::int16_t{0}});
-  EXPECT_EQ(line, " " + std::string(12, '\0') + "        0 Rows     0 Cols`" + blanks(93));
+  EXPECT_EQ(line,
+            std::string(" ") + std::string(12, '\0') + "        0 Rows     0 Cols`" + blanks(93));
 }
 
 TEST(FormatTable, HeaderLineWithLargestCounts) {

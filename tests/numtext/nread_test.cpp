@@ -176,9 +176,13 @@ TEST(Nread, CorrectlyRoundedOverTheWholeRange) {
       nonzero = nonzero || digit != '0';
       text += digit;
     }
-    if (random() & 1) text.insert(text.size() - random() % digits, ".");
+    if (random() & 1) {
+      const auto point = static_cast<std::ptrdiff_t>(text.size() - random() % digits);
+      text.insert(text.begin() + point, '.');
+    }
     int exponent = static_cast<int>(random() % 700) - 350;
-    text += "E" + std::to_string(exponent);
+    text += 'E';
+    text += std::to_string(exponent);
     double expected = std::strtod(text.c_str(), nullptr);
     double d = kDoubleUnset;
     std::int16_t status = Nread(text.data(), static_cast<std::int16_t>(text.size()), d);

@@ -96,7 +96,7 @@ TEST(NwriteRecord, RepeatedCharacterFieldsTakeOneStringEach) {
 TEST(NwriteRecord, StringsKeepEveryCharacterIncludingNuls) {
   const std::array<char, 12> title{};  // a title the host never filled in
   constexpr Item format[] = {X(1), A(12), lit("`")};
-  std::string expected = " " + std::string(12, '\0') + "`" + std::string(6, ' ');
+  std::string expected = std::string(" ") + std::string(12, '\0') + "`" + std::string(6, ' ');
   EXPECT_EQ(write_record(20, format, {std::string_view(title.data(), title.size())}), expected);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using term::CellStyle;
@@ -94,6 +97,47 @@ TEST(Attributes, MonochromeShowsWhatTheMonochromeAdapterShows) {
     EXPECT_EQ(style, c.style) << "attribute " << int{c.attribute};
     EXPECT_EQ(style.foreground, -1);
     EXPECT_EQ(style.background, -1);
+  }
+}
+
+TEST(Attributes, TheDefaultPaletteDrawsTheViewersAttributesInTheTerminalsOwnColours) {
+  CellStyle reverse;
+  reverse.reverse = true;
+  for (Rendering rendering : {Rendering::Colours8, Rendering::Colours16}) {
+    EXPECT_EQ(term::style_for(0x07, rendering, term::Palette::TerminalDefaults), CellStyle{});
+    EXPECT_EQ(term::style_for(0x70, rendering, term::Palette::TerminalDefaults), reverse);
+    // Everything else keeps its PC colours, intense and blinking grey included.
+    for (const int value : {0x0F, 0x87, 0x78, 0x17, 0x00, 0x77}) {
+      const auto attribute = static_cast<std::uint8_t>(value);
+      EXPECT_EQ(term::style_for(attribute, rendering, term::Palette::TerminalDefaults),
+                term::style_for(attribute, rendering, term::Palette::Pc))
+          << value;
+    }
+  }
+}
+
+TEST(Attributes, MatviewColorsPcAsksForExactGreyOnBlack) {
+  const char* saved = std::getenv("MATVIEW_COLORS");
+  const std::string kept = saved != nullptr ? saved : "";
+  const struct {
+    const char* value;
+    term::Palette palette;
+  } cases[] = {{nullptr, term::Palette::TerminalDefaults},
+               {"pc", term::Palette::Pc},
+               {"PC-ish", term::Palette::TerminalDefaults},
+               {"", term::Palette::TerminalDefaults}};
+  for (const auto& c : cases) {
+    if (c.value != nullptr) {
+      setenv("MATVIEW_COLORS", c.value, 1);
+    } else {
+      unsetenv("MATVIEW_COLORS");
+    }
+    EXPECT_EQ(term::palette_from_environment(), c.palette) << (c.value ? c.value : "(unset)");
+  }
+  if (saved != nullptr) {
+    setenv("MATVIEW_COLORS", kept.c_str(), 1);
+  } else {
+    unsetenv("MATVIEW_COLORS");
   }
 }
 

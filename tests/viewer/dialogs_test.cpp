@@ -230,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EditDialog,
                                            EditCase{"R8", 2, "1.5D3", "   1.500000D+03"},
                                            EditCase{"I2", 3, "123", "    123"},
                                            EditCase{"I4", 4, "1234567", "1234567"}),
-                         [](const ::testing::TestParamInfo<EditCase>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EditCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST_F(GotoDialog, EditAfterScrollingWritesTheHighlightedElement) {

@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadIdentifier{"Wgeti4", input(Wgeti4), "  Bad Window ID in Wgeti4() !"},
         BadIdentifier{"WgetR4", input(WgetR4), "  Bad Window ID in WgetR4() !"},
         BadIdentifier{"WGETR8", input(WGETR8), "  Bad Window ID in WGETR8() !"}),
-    [](const ::testing::TestParamInfo<BadIdentifier>& info) {
-      return std::string(info.param.routine);
+    [](const ::testing::TestParamInfo<BadIdentifier>& test) {
+      return std::string(test.param.routine);
     });
 
 TEST_F(WindowTest, InputFieldWithBadIdentifierGivesStatusZeroAndValueZero) {

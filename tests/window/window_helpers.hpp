@@ -8,6 +8,7 @@
 #include "memblock.hpp"
 #include "screen.hpp"
 #include "window.hpp"
+#include "window_record_view.hpp"
 
 namespace window_tests {
 
@@ -47,8 +48,8 @@ inline std::uint16_t header_word(std::uint16_t wid, int offset) {
 
 // The window cursor as the header holds it.
 inline std::pair<int, int> window_cursor(std::uint16_t wid) {
-  return {static_cast<std::int16_t>(header_word(wid, 12)),
-          static_cast<std::int16_t>(header_word(wid, 14))};
+  const window::RecordView record(wid);
+  return {record.cursor_row(), record.cursor_column()};
 }
 
 inline void set_window_cursor(std::uint16_t wid, int row, int column) {
