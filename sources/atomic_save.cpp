@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -49,8 +50,14 @@ bool SaveWriter::flush() {
 }
 
 std::optional<std::string> save_atomically(
-    const std::string& path,
+    const std::string& given_path,
     const std::function<std::optional<std::string>(SaveWriter&)>& contents) {
+  // Through a symbolic link, the file it names is replaced, not the link.
+  std::string path = given_path;
+  if (char* real = realpath(given_path.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
   const std::string folder = folder_of(path);
   const std::size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,9 +74,14 @@ std::optional<std::string> save_atomically(
     unlink(temporary.c_str());
     return std::optional<std::string>(std::move(why));
   };
-  // The saved file keeps the original's permissions.
+  // The saved file keeps the original's owner and permissions (as far as we may set them).
   struct stat original {};
-  if (stat(path.c_str(), &original) == 0) fchmod(fd, original.st_mode & 07777);
+  if (stat(path.c_str(), &original) == 0) {
+    if (fchown(fd, original.st_uid, original.st_gid) != 0) {
+      // Not the owner: the file becomes ours, as any editor's save would make it.
+    }
+    fchmod(fd, original.st_mode & 07777);
+  }
 
   SaveWriter writer(fd);
   if (auto why = contents(writer)) return fail(*why);

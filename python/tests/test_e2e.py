@@ -90,3 +90,18 @@ def test_python_m_matview_edits_a_file_and_saves_it(tmp_path):
         session.send("y")
         assert session.exit_status() == 0, session.screen()
     assert path.read_text() == "1.5,8\n3.5,4.5\n"
+
+
+def test_an_unusable_terminal_raises_runtime_error_and_python_goes_on():
+    script = ("import numpy as np, matview\n"
+              "a = np.ones(3)\n"
+              "try:\n"
+              "    matview.view(a)\n"
+              "except RuntimeError as error:\n"
+              "    print('RuntimeError:', error)\n"
+              "print('still running', a.tolist())\n")
+    environment = {"PYTHONPATH": os.environ["PYTHONPATH"], "TERM": "no-such-terminal"}
+    with TmuxSession(f"{PYTHON} -c \"{script}\"", environment=environment) as session:
+        assert session.exit_status() == 0, session.screen()
+        screen = session.wait_for("still running [1.0, 1.0, 1.0]")
+        assert "RuntimeError: The terminal type 'no-such-terminal' (TERM) is not known." in screen

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,22 +202,26 @@ TEST_F(Matview, HelpAndVersion) {
 }
 
 TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
-  // About 300 MB of numbers: long enough to load for the bar to appear.
+  // About 600 MB of numbers: long enough to load for the bar to appear.
   const std::string path = (folder / "large.csv").string();
   {
     std::string block;
     for (int k = 0; k < 100000; ++k)
       block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
     std::ofstream out(path, std::ios::binary);
-    for (int k = 0; k < 54; ++k) out << block;
+    for (int k = 0; k < 108; ++k) out << block;
   }
   start({path}, wide());
   ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  // Held still while Esc arrives, so the load cannot finish first on a fast machine.
+  session->signal_program(SIGSTOP);
   EXPECT_NE(session->screen().find("MB/s"), std::string::npos) << session->screen();
   session->send_key("Escape");
+  session->signal_program(SIGCONT);
   EXPECT_EQ(session->wait_for_exit(20s), 1) << session->screen();
   EXPECT_NE(session->screen().find("matview: " + path + ": loading stopped"), std::string::npos)
       << session->screen();
+  EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
 }
 
 }  // namespace

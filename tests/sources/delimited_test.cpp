@@ -129,6 +129,16 @@ TEST_F(DelimitedFiles, SavingTabsAndBlanksKeepsTheirSpacing) {
             "5;2\n");
 }
 
+TEST_F(DelimitedFiles, SavingThroughALinkReplacesTheFileItNames) {
+  const std::string target = write("data.csv", "1,2\n");
+  std::filesystem::create_symlink(target, folder / "link.csv");
+  auto file = sources::open_file(path("link.csv"), {});
+  edit(file->matrix(), 0, 1, 3);
+  EXPECT_EQ(file->save(), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.csv"));
+  EXPECT_EQ(read("data.csv"), "1,3\n");
+}
+
 TEST_F(DelimitedFiles, ASaveOfAFileChangedMeanwhileFailsAndLeavesNoTemporaryFile) {
   const std::string path = write("t.csv", "1,2\n3,4\n");
   auto file = sources::open_file(path, {});
