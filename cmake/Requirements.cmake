@@ -19,3 +19,11 @@ if(MATVIEW_BENCH)
   find_package(benchmark QUIET)
   matview_require(benchmark_FOUND libbenchmark-dev "Google Benchmark")
 endif()
+
+# The dataset readers: HDF5 and NetCDF through their C libraries.
+find_package(HDF5 QUIET COMPONENTS C)
+matview_require(HDF5_FOUND libhdf5-dev "HDF5 (the C library and its headers)")
+find_package(PkgConfig QUIET)
+matview_require(PKG_CONFIG_FOUND pkg-config "pkg-config (finds the NetCDF library)")
+pkg_check_modules(NETCDF QUIET IMPORTED_TARGET netcdf)
+matview_require(NETCDF_FOUND libnetcdf-dev "NetCDF (the C library and its headers)")

@@ -1,0 +1,72 @@
+#include "choose_array.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "chooser.hpp"
+#include "open_file.hpp"
+#include "pc/machine.hpp"
+
+namespace cli {
+
+namespace {
+
+// The terminal's size as a text mode (at least 80 x 25) while the chooser is up.
+class TerminalSizedMode {
+ public:
+  TerminalSizedMode()
+      : machine_(pc::Machine::current()), columns_(machine_.columns()), rows_(machine_.rows()) {
+    int columns = std::max(machine_.terminal_columns(), 80);
+    int rows = std::max(machine_.terminal_rows(), 25);
+    pc::Machine::fitting_mode(columns, rows);
+    if (columns != columns_ || rows != rows_) machine_.set_text_mode(columns, rows);
+  }
+  ~TerminalSizedMode() {
+    if (machine_.columns() != columns_ || machine_.rows() != rows_)
+      machine_.set_text_mode(columns_, rows_);
+  }
+  TerminalSizedMode(const TerminalSizedMode&) = delete;
+  TerminalSizedMode& operator=(const TerminalSizedMode&) = delete;
+
+ private:
+  pc::Machine& machine_;
+  int columns_;
+  int rows_;
+};
+
+}  // namespace
+
+bool choose_array(const std::string& path, sources::FileOptions& options,
+                  std::optional<host::ViewerTerminal>& terminal) {
+  const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
+  if (entries.size() < 2) return true;
+  std::size_t name_width = 0;
+  std::size_t shape_width = 0;
+  for (const sources::ArrayEntry& entry : entries) {
+    name_width = std::max(name_width, entry.name.size());
+    shape_width = std::max(shape_width, sources::shape_text(entry.shape).size());
+  }
+  std::vector<std::string> lines;
+  for (const sources::ArrayEntry& entry : entries)
+    lines.push_back(sources::entry_line(entry, name_width, shape_width));
+
+  if (!terminal) terminal.emplace();
+  if (!terminal->ready()) {
+    terminal.reset();
+    return true;
+  }
+  std::optional<std::size_t> chosen;
+  {
+    const TerminalSizedMode screen;
+    const std::size_t slash = path.find_last_of('/');
+    chosen = chooser::choose(slash == std::string::npos ? path : path.substr(slash + 1), lines);
+  }
+  if (!chosen) {
+    terminal.reset();
+    return false;
+  }
+  options.dataset = entries[*chosen].name;
+  return true;
+}
+
+}  // namespace cli

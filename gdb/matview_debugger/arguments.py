@@ -1,0 +1,101 @@
+"""The words of `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]`.
+
+Arguments are separated by blanks outside brackets and quotes, so `a(2:100:2, :)` and
+`m[i + 1]` are one argument each; an expression with blanks of its own goes in parentheses.
+"""
+
+from dataclasses import dataclass, field
+
+USAGE = "matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]"
+
+_OPENING = {"(": ")", "[": "]", "{": "}"}
+
+
+class UsageError(Exception):
+    """The command line cannot be understood; the message is one sentence for the user."""
+
+
+@dataclass
+class Arguments:
+    expression: str
+    rows: str | None = None  # gdb expressions, evaluated by the command
+    cols: str | None = None
+    order: str | None = None  # "F" or "C" when given
+    at: list[str] = field(default_factory=list)  # gdb expressions, one per extra dimension
+
+
+def split_top_level(text, separators):
+    """Splits text at separator characters that stand outside brackets and quotes."""
+    parts, current, closers, quote = [], [], [], None
+    for ch in text:
+        if quote:
+            current.append(ch)
+            if ch == quote:
+                quote = None
+        elif ch in "'\"":
+            quote = ch
+            current.append(ch)
+        elif ch in _OPENING:
+            closers.append(_OPENING[ch])
+            current.append(ch)
+        elif closers and ch == closers[-1]:
+            closers.pop()
+            current.append(ch)
+        elif not closers and ch in separators:
+            parts.append("".join(current))
+            current = []
+        else:
+            current.append(ch)
+    if quote or closers:
+        raise UsageError(f"The brackets or quotes of {text.strip()} do not match.")
+    parts.append("".join(current))
+    return parts
+
+
+def words(text):
+    """The blank-separated words of text, brackets and quotes kept whole."""
+    return [w for w in split_top_level(text, " \t") if w]
+
+
+def parse(text):
+    """Arguments from the command's text; raises UsageError."""
+    items = words(text)
+    positional = []
+    order = None
+    at = []
+    i = 0
+    while i < len(items):
+        item = items[i]
+        if item in ("--order", "--at"):
+            if i + 1 >= len(items):
+                raise UsageError(f"{item} needs a value: {USAGE}.")
+            value = items[i + 1]
+            i += 2
+        elif item.startswith("--order=") or item.startswith("--at="):
+            item, value = item.split("=", 1)
+            i += 1
+        elif item.startswith("--") and len(item) > 2:
+            raise UsageError(f"Unknown option {item}: {USAGE}.")
+        else:
+            positional.append(item)
+            i += 1
+            continue
+        if item == "--order":
+            if value.upper() not in ("F", "C"):
+                raise UsageError("--order takes F (column-major) or C (row-major).")
+            order = value.upper()
+        else:
+            at = [part.strip() for part in split_top_level(value, ",")]
+            if not all(at):
+                raise UsageError("--at takes indexes separated by commas, e.g. --at 3,1.")
+    if not positional:
+        raise UsageError(f"Usage: {USAGE}.")
+    if len(positional) > 3:
+        raise UsageError("Too many arguments: an expression with blanks goes in parentheses, "
+                         f"as in {USAGE}.")
+    arguments = Arguments(positional[0], order=order, at=at)
+    if len(positional) > 1:
+        arguments.rows = positional[1]
+    if len(positional) > 2:
+        arguments.cols = positional[2]
+    return arguments

@@ -1,0 +1,183 @@
+#include "file_calls.hpp"
+
+#include <string>
+#include <vector>
+
+#include "call_support.hpp"
+#include "command_line.hpp"
+#include "file_view.hpp"
+#include "help_text.hpp"
+#include "python_errors.hpp"
+#include "scripted_view.hpp"
+#include "signal_state.hpp"
+
+namespace pymatview {
+
+namespace {
+
+PyObject* file_error_type = nullptr;
+
+// Views the file on the terminal, or under an armed test script. The outcome's kind says
+// what went wrong; false with a Python exception set when the viewer itself failed.
+bool run_file_view(const std::string& path, const sources::FileOptions& options,
+                   engine::Layout layout, FileViewOutcome& outcome) {
+  const ViewerTurn turn;
+  if (!turn.entered()) return false;
+  if (script_armed()) {
+    return run_scripted([&] { outcome = view_file_here(path, options, layout); });
+  }
+  flush_python_streams();
+  try {
+    const SavedSignalState signals;
+    outcome = view_file_on_terminal(path, options, layout);
+  } catch (...) {
+    set_from_current_cpp_exception();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> path_argument(PyObject* object) {
+  PyObject* encoded = nullptr;
+  if (PyUnicode_FSConverter(object, &encoded) == 0) return std::nullopt;
+  char* bytes = nullptr;
+  Py_ssize_t size = 0;
+  std::optional<std::string> path;
+  if (PyBytes_AsStringAndSize(encoded, &bytes, &size) == 0) {
+    path = std::string(bytes, static_cast<std::size_t>(size));
+  }
+  Py_DECREF(encoded);
+  return path;
+}
+
+bool indexes_argument(PyObject* object, std::vector<std::int64_t>& at) {
+  PyObject* iterator = PyObject_GetIter(object);
+  if (iterator == nullptr) return false;
+  while (PyObject* item = PyIter_Next(iterator)) {
+    const long long value = PyLong_AsLongLong(item);
+    Py_DECREF(item);
+    if (value == -1 && PyErr_Occurred()) break;
+    if (value < 0) {
+      PyErr_SetString(PyExc_ValueError, "at takes indexes counted from 0");
+      break;
+    }
+    at.push_back(value);
+  }
+  Py_DECREF(iterator);
+  return PyErr_Occurred() == nullptr;
+}
+
+}  // namespace
+
+bool add_file_error(PyObject* module) {
+  PyObject* bases = PyTuple_Pack(2, PyExc_OSError, PyExc_ValueError);
+  if (bases == nullptr) return false;
+  file_error_type = PyErr_NewExceptionWithDoc(
+      "matview.FileError",
+      "A file that cannot be opened as a matrix, or whose edits cannot be written: the "
+      "message is one line naming the file.",
+      bases, nullptr);
+  Py_DECREF(bases);
+  if (file_error_type == nullptr) return false;
+  Py_INCREF(file_error_type);
+  if (PyModule_AddObject(module, "FileError", file_error_type) != 0) {
+    Py_DECREF(file_error_type);
+    return false;
+  }
+  return true;
+}
+
+PyObject* view_file(PyObject*, PyObject* args, PyObject* kwargs) {
+  const ScriptUse script_use;
+  static const char* keywords[] = {"path", "read_only", "title", "at", "dataset", nullptr};
+  PyObject* path_object = nullptr;
+  int read_only = 0;
+  PyObject* title = Py_None;
+  PyObject* at = Py_None;
+  PyObject* dataset = Py_None;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|$pOOO:view_file", const_cast<char**>(keywords),
+                                  &path_object, &read_only, &title, &at, &dataset) == 0) {
+    return nullptr;
+  }
+  const auto path = path_argument(path_object);
+  if (!path) return nullptr;
+  sources::FileOptions options;
+  options.read_only = read_only != 0;
+  if (title != Py_None) {
+    const auto text = utf8_argument(title, "title");
+    if (!text) return nullptr;
+    options.title = *text;
+  }
+  if (dataset != Py_None) {
+    const auto text = utf8_argument(dataset, "dataset");
+    if (!text) return nullptr;
+    options.dataset = *text;
+  }
+  if (at != Py_None && !indexes_argument(at, options.at)) return nullptr;
+
+  FileViewOutcome outcome;
+  if (!run_file_view(*path, options, engine::Layout::Fit, outcome)) return nullptr;
+  switch (outcome.kind) {
+    case FileViewOutcome::Kind::Viewed:
+      Py_RETURN_NONE;
+    case FileViewOutcome::Kind::FileProblem:
+      PyErr_SetString(file_error_type, outcome.message.c_str());
+      return nullptr;
+    case FileViewOutcome::Kind::LoadStopped:
+      PyErr_SetString(PyExc_KeyboardInterrupt, outcome.message.c_str());
+      return nullptr;
+    case FileViewOutcome::Kind::NoTerminal:
+      PyErr_SetString(PyExc_RuntimeError, outcome.message.c_str());
+      return nullptr;
+    case FileViewOutcome::Kind::Usage:
+      PyErr_SetString(PyExc_ValueError, outcome.message.c_str());
+      return nullptr;
+  }
+  Py_RETURN_NONE;
+}
+
+PyObject* main_entry(PyObject*, PyObject* args) {
+  const ScriptUse script_use;
+  PyObject* list = nullptr;
+  if (PyArg_ParseTuple(args, "O:_main", &list) == 0) return nullptr;
+  std::vector<std::string> arguments;
+  PyObject* iterator = PyObject_GetIter(list);
+  if (iterator == nullptr) return nullptr;
+  while (PyObject* item = PyIter_Next(iterator)) {
+    const auto text = utf8_argument(item, "an argument");
+    Py_DECREF(item);
+    if (!text) break;
+    arguments.push_back(*text);
+  }
+  Py_DECREF(iterator);
+  if (PyErr_Occurred()) return nullptr;
+
+  const auto answer = [](int status, const std::string& out, const std::string& err) {
+    return Py_BuildValue("(iss)", status, out.c_str(), err.c_str());
+  };
+  cli::CommandLine line;
+  try {
+    line = cli::parse_command_line(arguments);
+  } catch (const cli::UsageError& error) {
+    return answer(
+        2, "",
+        "matview: " + std::string(error.what()) + " (python3 -m matview --help shows the usage)\n");
+  }
+  if (line.help) return answer(0, std::string(cli::kHelpText), "");
+  if (line.version) return answer(0, "matview " MATVIEW_VERSION "\n", "");
+  FileViewOutcome outcome;
+  if (!run_file_view(line.path, line.file,
+                     line.classic ? engine::Layout::Classic : engine::Layout::Fit, outcome)) {
+    return nullptr;
+  }
+  if (outcome.kind == FileViewOutcome::Kind::Viewed) return answer(0, "", "");
+  if (outcome.kind == FileViewOutcome::Kind::Usage) {
+    return answer(2, "", "matview: " + outcome.message + "\n");
+  }
+  const std::string message = outcome.kind == FileViewOutcome::Kind::NoTerminal
+                                  ? line.path + ": " + outcome.message
+                                  : outcome.message;
+  return answer(1, "", "matview: " + message + "\n");
+}
+
+}  // namespace pymatview

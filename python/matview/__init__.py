@@ -1,0 +1,56 @@
+"""View and edit numpy arrays (and any other buffer) in place, in the terminal.
+
+    import numpy as np, matview
+    a = np.arange(12, dtype=np.float64).reshape(3, 4)
+    matview.view(a)          # full screen; an accepted Edit is written into a
+
+view(a, title=None, read_only=None)
+    a is any object with the buffer protocol (a numpy array, np.memmap, memoryview,
+    array.array) of one or two dimensions whose items are float32, float64, int16 or int32
+    in native byte order (buffer formats 'f', 'd', 'h', 'i'), in any layout: C or Fortran
+    order, slices with steps, negative strides. The viewer reads the object's own memory;
+    nothing is copied, and an edit lands in the object. A one-dimensional buffer shows as
+    one column. Rows and columns are labelled from 0. read_only=None opens read-only
+    exactly when the buffer is; True never writes; False insists on a writable buffer
+    (ValueError otherwise). Any other item format, or more dimensions, raises TypeError.
+    Returns None once the user quits.
+
+    Inside the viewer Ctrl+C is an ordinary key, not KeyboardInterrupt; the terminal comes
+    back to the prompt as it was. Without a terminal (a notebook kernel, output redirected)
+    view raises RuntimeError and changes nothing.
+
+view_file(path, *, read_only=False, title=None, at=None, dataset=None)
+    Opens a matrix file as the matview program does (.npy mapped in place, Matrix Market,
+    CSV/TSV, and HDF5 / NetCDF where built in; the format is found from the content) and
+    views it: at=[i, j, ...] picks the plane of an array of more dimensions, dataset names
+    the HDF5 dataset or NetCDF variable, title replaces the file's name. Edits of a mapped
+    file are written in place; a text format asks whether to save them when the viewer
+    quits. A file that cannot be opened raises matview.FileError (both an OSError and a
+    ValueError) with one line naming the file; Esc or Ctrl+C during a long load raises
+    KeyboardInterrupt. `python3 -m matview FILE` is the same from the shell, with the
+    matview program's options (--help).
+
+_view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
+             first_row_label=1, first_col_label=1, note="")
+    The low-level entry, for front doors that fetch elements themselves (the debugger
+    command): a matrix of `rows` x `cols` elements of `kind` (1 float32, 2 float64,
+    3 int16, 4 int32) that the viewer asks for one visible block per redraw.
+    read_block(row, col, nrows, ncols) returns bytes (any bytes-like object) holding
+    nrows * ncols elements of the kind, native byte order, column-major, indexes counted
+    from 0. write_cell(row, col, value_bytes) stores one element and returns None (or a str:
+    a note for the prompt line); write_cell=None makes the matrix read-only. An exception
+    raised by either refuses that read or write: its message shows on the viewer's prompt
+    line and the session goes on. Returns None; the same terminal rules as view.
+
+_script_next_view(keys) and _last_screen()
+    For tests, without a terminal: the next view (or _view_source) call runs on a fresh
+    emulated screen with the scripted keys instead of the terminal, and returns once the
+    viewer waits for a key after the script; _last_screen() is that screen as text. A key
+    script is a list of str: "<Enter>", "<Esc>", "<Up>", "<PgDn>", "<F1>", "<C-c>" ... name
+    keys, any other string is typed.
+"""
+
+from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source, view,
+                       view_file)
+
+__all__ = ["FileError", "view", "view_file"]

@@ -1,0 +1,55 @@
+// The compiled part of the `matview` package; the package's __init__.py documents it.
+#include "file_calls.hpp"
+#include "view_calls.hpp"
+
+namespace {
+
+PyMethodDef methods[] = {
+    {"view", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view)),
+     METH_VARARGS | METH_KEYWORDS,
+     "view(a, title=None, read_only=None)\n--\n\nViews and edits an array in place."},
+    {"view_file", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view_file)),
+     METH_VARARGS | METH_KEYWORDS,
+     "view_file(path, *, read_only=False, title=None, at=None, dataset=None)\n--\n\n"
+     "Views and edits a matrix file as the matview program does."},
+    {"_main", pymatview::main_entry, METH_VARARGS,
+     "_main(arguments)\n--\n\nThe matview program's command line: (status, output, errors)."},
+    {"_view_source",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view_source)),
+     METH_VARARGS | METH_KEYWORDS,
+     "_view_source(kind, rows, cols, read_block, write_cell, title='', read_only=False, "
+     "first_row_label=1, first_col_label=1, note='')\n--\n\n"
+     "Views a matrix whose blocks Python callables read and whose cells they write."},
+    {"_script_next_view",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::script_next_view)),
+     METH_VARARGS | METH_KEYWORDS,
+     "_script_next_view(keys, columns=80, rows=25)\n--\n\n"
+     "For tests: the next view runs headless with these keys on a screen of that size."},
+    {"_last_screen", pymatview::last_screen_text, METH_NOARGS,
+     "_last_screen()\n--\n\nFor tests: the screen at the end of the last headless view."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef module = {
+    PyModuleDef_HEAD_INIT,
+    "_matview",
+    "The compiled viewer of the matview package.",
+    -1,
+    methods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__matview() {
+  PyObject* created = PyModule_Create(&module);
+  if (created == nullptr) return nullptr;
+  if (!pymatview::add_file_error(created)) {
+    Py_DECREF(created);
+    return nullptr;
+  }
+  return created;
+}

@@ -1,0 +1,72 @@
+"""view_file and `python3 -m matview`: matrix files opened as the matview program opens them.
+Headless on the module's scripted screen; the files are real, read back with numpy."""
+
+import subprocess
+
+import numpy as np
+import pytest
+
+import matview
+from conftest import PYTHON, grid, prompt_line
+
+
+def shown(path, keys=(), **options):
+    matview._script_next_view(list(keys))
+    assert matview.view_file(path, **options) is None
+    return matview._last_screen()
+
+
+def test_an_npy_file_is_edited_in_place(tmp_path):
+    path = tmp_path / "m.npy"
+    np.save(path, np.arange(12, dtype=np.int32).reshape(3, 4))
+    screen = shown(path, ["<Down>", "<Right>", "e", "-5", "<Enter>"], title="mine")
+    assert "│ mine I4 3 Rows 4 Cols" in screen
+    # The file viewer labels from 1, as the matview program does.
+    assert grid(screen)[(2, 2)] == -5
+    expected = np.arange(12, dtype=np.int32).reshape(3, 4)
+    expected[1, 1] = -5
+    assert np.array_equal(np.load(path), expected)
+
+
+@pytest.mark.parametrize("answer, saved", [("y", True), ("n", False)])
+def test_a_text_file_asks_to_save_on_quit(tmp_path, answer, saved):
+    path = tmp_path / "m.csv"
+    path.write_text("1,2\n3,4\n")
+    shown(str(path), ["e", "9", "<Enter>", "q", "y", answer])
+    assert path.read_text() == ("9,2\n3,4\n" if saved else "1,2\n3,4\n")
+
+
+def test_options_pick_the_plane_and_refuse_edits(tmp_path):
+    path = tmp_path / "cube.npy"
+    cube = np.arange(24, dtype=np.float64).reshape(2, 3, 4)
+    np.save(path, cube)
+    screen = shown(path, ["e"], at=[1], read_only=True)
+    assert grid(screen)[(1, 1)] == cube[1, 0, 0]
+    assert prompt_line(screen) == "Read-only: nothing is stored"
+
+
+@pytest.mark.parametrize("content, says", [(None, "cannot open"),
+                                           ("1,2\n3,x\n", ":2:3: field 2 is not a number")])
+def test_files_that_cannot_be_opened_raise_file_error(tmp_path, content, says):
+    path = tmp_path / "bad.csv"
+    if content is not None:
+        path.write_text(content)
+    matview._script_next_view([])
+    with pytest.raises(matview.FileError) as error:
+        matview.view_file(path)
+    assert isinstance(error.value, OSError) and isinstance(error.value, ValueError)
+    message = str(error.value)
+    assert message.startswith(str(path)) and says in message and "\n" not in message
+
+
+@pytest.mark.parametrize("arguments, status, says", [
+    (["--bogus"], 2, "matview: unknown option '--bogus'"),
+    (["missing.csv"], 1, "matview: missing.csv: cannot open"),
+    (["--help"], 0, "SYNOPSIS"),
+])
+def test_the_command_line_of_python_m_matview(tmp_path, arguments, status, says):
+    result = subprocess.run([PYTHON, "-m", "matview", *arguments], cwd=tmp_path,
+                            capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                            timeout=60)
+    assert result.returncode == status
+    assert says in (result.stdout if status == 0 else result.stderr)

@@ -1,0 +1,159 @@
+#include "view_calls.hpp"
+
+#include <optional>
+#include <string>
+
+#include "buffer_matrix.hpp"
+#include "call_support.hpp"
+#include "front_door.hpp"
+#include "python_block_source.hpp"
+#include "python_errors.hpp"
+#include "scripted_view.hpp"
+#include "signal_state.hpp"
+
+namespace pymatview {
+
+namespace {
+
+// Runs the viewer on the terminal (or under an armed test script). The GIL stays held: the
+// viewer reads and writes the memory of Python objects and calls back into Python. Returns
+// false with a Python exception set.
+bool run_view(const engine::Matrix& matrix) {
+  const ViewerTurn turn;
+  if (!turn.entered()) return false;
+  engine::ViewOptions options;
+  options.layout = engine::Layout::Fit;
+  if (script_armed()) return run_scripted(matrix, options);
+  flush_python_streams();
+  try {
+    const SavedSignalState signals;
+    std::string error;
+    if (host::view_on_terminal(matrix, options, &error) != 0) {
+      PyErr_SetString(PyExc_RuntimeError, error.c_str());
+      return false;
+    }
+  } catch (...) {
+    set_from_current_cpp_exception();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
+  const ScriptUse script_use;
+  static const char* keywords[] = {"a", "title", "read_only", nullptr};
+  PyObject* object = nullptr;
+  PyObject* title = Py_None;
+  PyObject* read_only = Py_None;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|OO:view", const_cast<char**>(keywords), &object,
+                                  &title, &read_only) == 0) {
+    return nullptr;
+  }
+  std::optional<bool> want_writable;
+  if (read_only != Py_None) {
+    const int flag = PyObject_IsTrue(read_only);
+    if (flag < 0) return nullptr;
+    want_writable = flag == 0;
+  }
+  std::string title_text;
+  if (title != Py_None) {
+    auto text = utf8_argument(title, "title");
+    if (!text) return nullptr;
+    title_text = std::move(*text);
+  }
+
+  BorrowedBuffer buffer;
+  if (!buffer.take(object, want_writable)) return nullptr;
+  engine::Matrix matrix = buffer.matrix();
+  matrix.title = title != Py_None ? title_text : type_name(object);
+  if (!run_view(matrix)) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
+  const ScriptUse script_use;
+  static const char* keywords[] = {"kind",
+                                   "rows",
+                                   "cols",
+                                   "read_block",
+                                   "write_cell",
+                                   "title",
+                                   "read_only",
+                                   "first_row_label",
+                                   "first_col_label",
+                                   "note",
+                                   nullptr};
+  int kind = 0;
+  long long rows = 0;
+  long long cols = 0;
+  PyObject* read_block = nullptr;
+  PyObject* write_cell = nullptr;
+  const char* title = "";
+  int read_only = 0;
+  long long first_row_label = 1;
+  long long first_col_label = 1;
+  const char* note = "";
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "iLLOO|spLLs:_view_source",
+                                  const_cast<char**>(keywords), &kind, &rows, &cols, &read_block,
+                                  &write_cell, &title, &read_only, &first_row_label,
+                                  &first_col_label, &note) == 0) {
+    return nullptr;
+  }
+  if (kind < 1 || kind > 4) {
+    PyErr_Format(PyExc_ValueError, "kind is 1 (R4), 2 (R8), 3 (I2) or 4 (I4), not %d", kind);
+    return nullptr;
+  }
+  if (rows < 1 || rows > engine::kMaxCount || cols < 1 || cols > engine::kMaxCount) {
+    PyErr_Format(PyExc_ValueError, "rows and cols are 1 to %lld, not %lld and %lld",
+                 static_cast<long long>(engine::kMaxCount), rows, cols);
+    return nullptr;
+  }
+  if (PyCallable_Check(read_block) == 0) {
+    PyErr_SetString(PyExc_TypeError, "read_block must be callable");
+    return nullptr;
+  }
+  // Without a writer the matrix can only be looked at.
+  if (write_cell != Py_None && PyCallable_Check(write_cell) == 0) {
+    PyErr_SetString(PyExc_TypeError, "write_cell must be callable or None");
+    return nullptr;
+  }
+  PythonBlockSource source(static_cast<engine::Kind>(kind), read_block, write_cell);
+  engine::Matrix matrix;
+  matrix.kind = static_cast<engine::Kind>(kind);
+  matrix.rows = rows;
+  matrix.cols = cols;
+  matrix.access = static_cast<engine::BlockSource*>(&source);
+  matrix.read_only = read_only != 0 || write_cell == Py_None;
+  matrix.first_row_label = first_row_label;
+  matrix.first_col_label = first_col_label;
+  matrix.title = title;
+  matrix.note = note;
+  if (!run_view(matrix)) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyObject* script_next_view(PyObject*, PyObject* args, PyObject* kwargs) {
+  static const char* keywords[] = {"keys", "columns", "rows", nullptr};
+  PyObject* keys = nullptr;
+  int columns = 80;
+  int rows = 25;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|ii:_script_next_view",
+                                  const_cast<char**>(keywords), &keys, &columns, &rows) == 0) {
+    return nullptr;
+  }
+  if (columns < 1 || rows < 1 || columns > 1000 || rows > 1000) {
+    PyErr_SetString(PyExc_ValueError, "columns and rows are 1 to 1000");
+    return nullptr;
+  }
+  if (!arm_script(keys, columns, rows)) return nullptr;
+  Py_RETURN_NONE;
+}
+
+PyObject* last_screen_text(PyObject*, PyObject*) {
+  const std::string& text = last_screen();
+  return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+}
+
+}  // namespace pymatview

@@ -1,0 +1,128 @@
+#include "array_plane.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sources {
+
+std::string shape_text(const std::vector<std::int64_t>& shape) {
+  if (shape.empty()) return "0-D";
+  std::string text;
+  for (const std::int64_t n : shape) {
+    if (!text.empty()) text += " x ";
+    text += std::to_string(n);
+  }
+  return text;
+}
+
+std::string entry_line(const ArrayEntry& entry, std::size_t name_width, std::size_t shape_width) {
+  std::string line = entry.name;
+  line.resize(std::max(line.size(), name_width), ' ');
+  std::string shape = shape_text(entry.shape);
+  shape.resize(std::max(shape.size(), shape_width), ' ');
+  return line + "  " + shape + "  " + entry.type;
+}
+
+KindChoice kind_for(bool is_float, bool is_signed, std::size_t bytes) {
+  using engine::Kind;
+  if (is_float) {
+    if (bytes == 4) return {Kind::R4, false};
+    if (bytes == 8) return {Kind::R8, false};
+    return {bytes < 4 ? Kind::R4 : Kind::R8, true};
+  }
+  if (is_signed) {
+    if (bytes == 2) return {Kind::I2, false};
+    if (bytes == 4) return {Kind::I4, false};
+    if (bytes == 1) return {Kind::I2, true};
+    return {Kind::R8, true};
+  }
+  if (bytes == 1) return {Kind::I2, true};
+  if (bytes == 2) return {Kind::I4, true};
+  return {Kind::R8, true};
+}
+
+std::string type_code(bool is_float, bool is_signed, std::size_t bytes) {
+  const char letter = is_float ? 'f' : (is_signed ? 'i' : 'u');
+  return letter + std::to_string(bytes);
+}
+
+std::size_t kind_bytes(engine::Kind kind) {
+  switch (kind) {
+    case engine::Kind::R4:
+    case engine::Kind::I4:
+      return 4;
+    case engine::Kind::R8:
+      return 8;
+    case engine::Kind::I2:
+      return 2;
+  }
+  return 8;
+}
+
+PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
+                        const std::vector<std::int64_t>& at) {
+  PlaneOrError result;
+  if (shape.empty()) {
+    result.error = "has no dimensions";
+    return result;
+  }
+  const std::size_t leading_count = shape.size() < 2 ? 0 : shape.size() - 2;
+  if (at.size() > leading_count) {
+    result.error = "has " + std::to_string(leading_count) + " leading dimension" +
+                   (leading_count == 1 ? "" : "s") + ", --at gives " + std::to_string(at.size()) +
+                   " index" + (at.size() == 1 ? "" : "es");
+    return result;
+  }
+  for (const std::int64_t n : shape) {
+    if (n == 0) {
+      result.error = "is empty (shape " + shape_text(shape) + ")";
+      return result;
+    }
+  }
+  Plane plane;
+  for (std::size_t d = 0; d < leading_count; ++d) {
+    const std::int64_t index = d < at.size() ? at[d] : 0;
+    if (index < 0 || index >= shape[d]) {
+      result.error = "has " + std::to_string(shape[d]) + " elements in dimension " +
+                     std::to_string(d + 1) + ", --at asks for index " + std::to_string(index);
+      return result;
+    }
+    plane.leading.push_back(index);
+  }
+  plane.rows = shape.size() == 1 ? shape[0] : shape[shape.size() - 2];
+  plane.cols = shape.size() == 1 ? 1 : shape.back();
+  if (plane.rows > engine::kMaxCount || plane.cols > engine::kMaxCount) {
+    result.error = "has more than " + std::to_string(engine::kMaxCount) +
+                   " rows or columns (shape " + shape_text(shape) + ")";
+    return result;
+  }
+  result.plane = plane;
+  return result;
+}
+
+void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
+                               std::int64_t cols, std::size_t element_bytes) {
+  const auto size = static_cast<std::int64_t>(element_bytes);
+  for (std::int64_t r = 0; r < rows; ++r) {
+    for (std::int64_t c = 0; c < cols; ++c) {
+      std::memcpy(out + (r + c * rows) * size, in + (r * cols + c) * size, element_bytes);
+    }
+  }
+}
+
+std::size_t screen_chunk_cache_bytes(std::int64_t chunk_rows, std::int64_t chunk_cols,
+                                     std::size_t chunk_bytes) {
+  constexpr std::int64_t kScreenRows = 128;
+  constexpr std::int64_t kScreenCells = 48;
+  constexpr std::size_t kLeast = std::size_t{1} << 20;
+  constexpr std::size_t kMost = std::size_t{32} << 20;
+  const std::int64_t across_rows =
+      (kScreenRows + chunk_rows - 1) / std::max<std::int64_t>(chunk_rows, 1) + 1;
+  const std::int64_t across_cols =
+      (kScreenCells + chunk_cols - 1) / std::max<std::int64_t>(chunk_cols, 1) + 1;
+  const auto chunks = static_cast<std::size_t>(across_rows * across_cols);
+  if (chunk_bytes > kMost / chunks) return kMost;
+  return std::clamp(chunks * chunk_bytes, kLeast, kMost);
+}
+
+}  // namespace sources

@@ -1,0 +1,71 @@
+// What the dataset readers (HDF5, NetCDF) share: the list entry of an array in a file, the
+// plane of an N-D array that the viewer shows (the last two dimensions, a 1-D array as one
+// column), the turn of a row-major block into the engine's column-major one, and the chunk
+// cache that holds what one screen touches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+
+namespace sources {
+
+// A numeric array of a file as a chooser lists it.
+struct ArrayEntry {
+  std::string name;                 // "/group/name" (HDF5) or "group/name" (NetCDF)
+  std::vector<std::int64_t> shape;  // slowest-varying first
+  std::string type;                 // "f8", "i2", "u1", ...
+};
+
+// "200 x 300 x 4"; "0-D" for no dimensions.
+std::string shape_text(const std::vector<std::int64_t>& shape);
+
+// One line of a chooser: name, shape and type in columns of the given widths.
+std::string entry_line(const ArrayEntry& entry, std::size_t name_width, std::size_t shape_width);
+
+// The kind a stored numeric type is viewed as, and whether the view converts (then read-only).
+struct KindChoice {
+  engine::Kind kind = engine::Kind::R8;
+  bool converted = false;
+};
+// Floats of 4 and 8 bytes and signed integers of 2 and 4 bytes are the four kinds; other
+// types take the nearest kind that holds every value: 1-byte integers and u2 as I2 / I4,
+// u4 and 8-byte integers as R8, f2 as R4, other float sizes as R8.
+KindChoice kind_for(bool is_float, bool is_signed, std::size_t bytes);
+// "f8", "i2", "u1", ...
+std::string type_code(bool is_float, bool is_signed, std::size_t bytes);
+
+// Bytes of one element of the kind.
+std::size_t kind_bytes(engine::Kind kind);
+
+// The plane shown of an array: the leading indexes (from --at, zeros where not given) and
+// the row and column counts; a 1-D array is one column.
+struct Plane {
+  std::vector<std::int64_t> leading;
+  std::int64_t rows = 0;
+  std::int64_t cols = 0;
+};
+// The plane, or the reason there is none (wrong --at, an empty or too large dimension) as
+// a phrase that follows the array's name.
+struct PlaneOrError {
+  std::optional<Plane> plane;
+  std::string error;
+};
+PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
+                        const std::vector<std::int64_t>& at);
+
+// Turns a rows x cols block stored row by row into the engine's column-major order.
+void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
+                               std::int64_t cols, std::size_t element_bytes);
+
+// Bytes of chunk cache that hold every chunk one screen (up to 128 rows and 48 cells) can
+// touch, between 1 MiB and 32 MiB: enough that paging inside the chunks of a screen never
+// decompresses a chunk twice, and memory that follows the screen, not the dataset.
+std::size_t screen_chunk_cache_bytes(std::int64_t chunk_rows, std::int64_t chunk_cols,
+                                     std::size_t chunk_bytes);
+
+}  // namespace sources

@@ -1,0 +1,27 @@
+// CSV and TSV files as opened files: the numbers in memory, edits kept until saved; a save
+// rewrites only the edited cells' texts and keeps every other byte of the file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "atomic_save.hpp"
+#include "delimited_reader.hpp"
+#include "load_progress.hpp"
+#include "opened_file.hpp"
+
+namespace sources {
+
+std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOptions& options,
+                                           const LoadProgress& progress = {});
+
+// Copies the file at path to out with the texts of the given cells (row, column from 0 in
+// the table) replaced by the given texts; an error message when the file no longer matches.
+std::optional<std::string> write_delimited_edits(
+    SaveWriter& out, const std::string& path, const DelimitedTable& table,
+    const std::map<std::pair<std::int64_t, std::int64_t>, std::string>& texts);
+
+}  // namespace sources

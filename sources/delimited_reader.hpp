@@ -1,0 +1,59 @@
+// Reading CSV and TSV files of numbers into 64-bit floats, 8 bytes a cell, in row order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "delimited_fields.hpp"
+#include "load_progress.hpp"
+
+namespace sources {
+
+// Doubles in fixed-size chunks: growing never copies, and memory stays at 8 bytes a value
+// plus one partly filled chunk.
+class ChunkedValues {
+ public:
+  static constexpr int kChunkBits = 17;
+  void push_back(double value) {
+    // Not cleared: every value is written before it is read.
+    if ((size_ & kMask) == 0) chunks_.emplace_back(new double[kChunk]);
+    chunks_.back()[size_ & kMask] = value;
+    ++size_;
+  }
+  double& operator[](std::uint64_t index) { return chunks_[index >> kChunkBits][index & kMask]; }
+  double operator[](std::uint64_t index) const {
+    return chunks_[index >> kChunkBits][index & kMask];
+  }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  static constexpr std::uint64_t kChunk = std::uint64_t{1} << kChunkBits;
+  static constexpr std::uint64_t kMask = kChunk - 1;
+  std::vector<std::unique_ptr<double[]>> chunks_;
+  std::uint64_t size_ = 0;
+};
+
+struct DelimitedTable {
+  Delimiter delimiter = ',';
+  bool has_header = false;
+  std::vector<std::string> column_names;  // from the header row
+  std::int64_t rows = 0;
+  std::int64_t cols = 0;
+  ChunkedValues values;  // cell (i, j) at i * cols + j
+};
+
+// Reads the file; throws FileError naming path, line and column, or LoadCancelled.
+DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress = {});
+
+// Whether a line holds no data (blanks only): such lines are skipped, and kept on save.
+bool is_blank_line(std::string_view line);
+
+// A cell's text read as a number: empty and nan as NaN; false when it is not a number.
+bool cell_value(std::string_view text, double& value);
+
+// The first lines of the file (at most `count`, from its first 64 KiB), for detection.
+std::vector<std::string> first_lines(const std::string& path, std::size_t count);
+
+}  // namespace sources

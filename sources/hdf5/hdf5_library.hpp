@@ -1,0 +1,60 @@
+// The HDF5 C library as the readers use it: identifiers closed by their owners, the
+// library's error stack kept off the terminal and turned into one short reason.
+#pragma once
+
+#include <hdf5.h>
+
+#include <string>
+#include <utility>
+
+namespace sources::hdf5::detail {
+
+// An HDF5 identifier that closes itself.
+class Id {
+ public:
+  Id() = default;
+  Id(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  ~Id() { reset(); }
+  Id(Id&& other) noexcept : id_(std::exchange(other.id_, H5I_INVALID_HID)), close_(other.close_) {}
+  Id& operator=(Id&& other) noexcept {
+    if (this != &other) {
+      reset();
+      id_ = std::exchange(other.id_, H5I_INVALID_HID);
+      close_ = other.close_;
+    }
+    return *this;
+  }
+  Id(const Id&) = delete;
+  Id& operator=(const Id&) = delete;
+
+  hid_t get() const { return id_; }
+  bool valid() const { return id_ >= 0; }
+  void reset() {
+    if (id_ >= 0 && close_ != nullptr) close_(id_);
+    id_ = H5I_INVALID_HID;
+  }
+
+ private:
+  hid_t id_ = H5I_INVALID_HID;
+  herr_t (*close_)(hid_t) = nullptr;
+};
+
+// Starts the library with automatic error printing off: its stacks never reach the
+// terminal, where the viewer owns the screen.
+void quiet_library();
+
+// The most specific description on the library's error stack (then cleared), or a plain
+// phrase when the stack is empty.
+std::string error_reason();
+
+// What a stored type is, as far as the viewer cares.
+struct TypeInfo {
+  bool numeric = false;
+  bool is_float = false;
+  bool is_signed = false;
+  std::size_t bytes = 0;
+  std::string class_name;  // "compound", "string", ... for the types that are not numbers
+};
+TypeInfo describe_type(hid_t type);
+
+}  // namespace sources::hdf5::detail

@@ -1,0 +1,120 @@
+#include "matrix_market_file.hpp"
+
+#include <cstdint>
+#include <type_traits>
+
+#include "file_name.hpp"
+#include "market_sources.hpp"
+#include "number_text.hpp"
+
+namespace sources {
+
+namespace {
+
+class MatrixMarketFile : public OpenedFile {
+ public:
+  MatrixMarketFile(std::string path, MatrixMarket market)
+      : path_(std::move(path)), market_(std::move(market)) {}
+  const engine::Matrix& matrix() const override { return matrix_; }
+  bool has_unsaved_edits() const override { return source_->edited(); }
+  std::optional<std::string> save() override {
+    if (!source_->edited()) return std::nullopt;
+    const auto* sparse = dynamic_cast<const MarketSparseSource*>(source_.get());
+    auto error = save_atomically(path_, [&](SaveWriter& out) -> std::optional<std::string> {
+      write_matrix_market(out, market_, sparse);
+      return std::nullopt;
+    });
+    if (!error) source_->mark_saved();
+    return error;
+  }
+
+  std::string path_;
+  MatrixMarket market_;
+  std::unique_ptr<MarketSource> source_;
+  engine::Matrix matrix_;
+};
+
+std::string value_text(const MatrixMarket& market, double value) {
+  if (market.field == MarketField::Integer) {
+    return std::to_string(static_cast<std::int64_t>(value));
+  }
+  return number_text(value);
+}
+
+void write_entry(SaveWriter& out, const MatrixMarket& market, std::int64_t row, std::int64_t col,
+                 double value) {
+  std::string line = std::to_string(row + 1) + ' ' + std::to_string(col + 1);
+  if (market.field != MarketField::Pattern) line += ' ' + value_text(market, value);
+  line += '\n';
+  out.write(line);
+}
+
+}  // namespace
+
+void write_matrix_market(SaveWriter& out, const MatrixMarket& market,
+                         const MarketSparseSource* sparse) {
+  out.write(market.preamble);
+  std::string size_line = std::to_string(market.rows) + ' ' + std::to_string(market.cols);
+  if (!market.coordinate) {
+    out.write(size_line + '\n');
+    const std::int64_t n = market.rows;
+    for (std::int64_t col = 0; col < market.cols; ++col) {
+      std::int64_t row = 0;
+      if (market.symmetry == MarketSymmetry::Symmetric) row = col;
+      if (market.symmetry == MarketSymmetry::SkewSymmetric) row = col + 1;
+      for (; row < n; ++row) {
+        out.write(value_text(market, market.dense[static_cast<std::size_t>(row + col * n)]) + '\n');
+      }
+    }
+    return;
+  }
+  static const std::remove_cvref_t<decltype(sparse->added())> kNone;
+  const auto& added = sparse ? sparse->added() : kNone;
+  out.write(size_line + ' ' + std::to_string(market.entries.size() + added.size()) + '\n');
+  // Both lists are ordered by column, then row: merge them.
+  auto extra = added.begin();
+  const auto extra_end = added.end();
+  for (const SparseEntry& entry : market.entries) {
+    for (; extra != extra_end && extra->first < std::pair{entry.col, entry.row}; ++extra) {
+      write_entry(out, market, extra->first.second, extra->first.first, extra->second);
+    }
+    write_entry(out, market, entry.row, entry.col, entry.value);
+  }
+  for (; extra != extra_end; ++extra) {
+    write_entry(out, market, extra->first.second, extra->first.first, extra->second);
+  }
+}
+
+std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const FileOptions& options,
+                                               const LoadProgress& progress) {
+  auto file = std::make_unique<MatrixMarketFile>(path, read_matrix_market(path, progress));
+  const MatrixMarket& market = file->market_;
+  const engine::Kind kind = market_kind(market);
+  if (market.coordinate) {
+    file->source_ = std::make_unique<MarketSparseSource>(file->market_, kind);
+  } else {
+    file->source_ = std::make_unique<MarketDenseSource>(file->market_, kind);
+  }
+  engine::Matrix& matrix = file->matrix_;
+  matrix.kind = kind;
+  matrix.rows = market.rows;
+  matrix.cols = market.cols;
+  matrix.access = static_cast<engine::BlockSource*>(file->source_.get());
+  matrix.read_only = options.read_only || market.field == MarketField::Pattern;
+  matrix.title = options.title.empty() ? file_name_of(path) : options.title;
+  std::string note = market.coordinate
+                         ? "sparse, " + std::to_string(market.entries.size()) + " stored"
+                         : std::string();
+  const auto add = [&](const std::string& part) {
+    note = note.empty() ? part : note + ", " + part;
+  };
+  if (market.symmetry == MarketSymmetry::Symmetric) add("symmetric");
+  if (market.symmetry == MarketSymmetry::SkewSymmetric) add("skew-symmetric");
+  if (market.field == MarketField::Pattern) add("pattern");
+  if (market.field == MarketField::Integer && !market.fits_32_bits) add("64-bit integers");
+  if (market.summed_repeats) add("repeated entries summed");
+  matrix.note = note;
+  return file;
+}
+
+}  // namespace sources

@@ -1,0 +1,179 @@
+#include "npy_file.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <optional>
+
+#include "file_error.hpp"
+#include "file_name.hpp"
+#include "mapped_file.hpp"
+#include "npy_converting_source.hpp"
+#include "npy_header.hpp"
+
+namespace sources {
+
+namespace {
+
+std::string read_exactly(const std::string& path, int fd, std::uint64_t offset,
+                         std::uint64_t count) {
+  std::string bytes(static_cast<std::size_t>(count), '\0');
+  std::uint64_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, bytes.data() + done, static_cast<std::size_t>(count - done),
+                              static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw system_error(path, "cannot read", errno);
+    if (got == 0) break;
+    done += static_cast<std::uint64_t>(got);
+  }
+  bytes.resize(static_cast<std::size_t>(done));
+  return bytes;
+}
+
+std::string shape_text(const std::vector<std::uint64_t>& shape) {
+  std::string text = "(";
+  for (std::size_t k = 0; k < shape.size(); ++k) {
+    if (k > 0) text += ", ";
+    text += std::to_string(shape[k]);
+  }
+  if (shape.size() == 1) text += ",";
+  return text + ")";
+}
+
+// The element strides of the array's axes, in elements.
+std::vector<std::uint64_t> axis_strides(const NpyHeader& header) {
+  const std::size_t dims = header.shape.size();
+  std::vector<std::uint64_t> strides(dims, 1);
+  for (std::size_t k = 1; k < dims; ++k) {
+    if (header.fortran_order) {
+      strides[k] = strides[k - 1] * header.shape[k - 1];
+    } else {
+      strides[dims - 1 - k] = strides[dims - k] * header.shape[dims - k];
+    }
+  }
+  return strides;
+}
+
+class NpyFile : public OpenedFile {
+ public:
+  const engine::Matrix& matrix() const override { return matrix_; }
+  std::optional<std::string> flush() override { return mapping_ ? mapping_->sync() : std::nullopt; }
+
+  engine::Matrix matrix_;
+  FileDescriptor fd_;
+  std::unique_ptr<MappedFile> mapping_;
+  std::unique_ptr<NpyConvertingSource> source_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions& options) {
+  auto file = std::make_unique<NpyFile>();
+  file->fd_ = open_descriptor(path, !options.read_only);
+  const int fd = file->fd_.get();
+  const std::uint64_t file_size = regular_file_size(path, fd);
+
+  NpyHeader header;
+  try {
+    const std::string preamble = read_exactly(path, fd, 0, kNpyPreambleSize);
+    header = parse_npy_header(read_exactly(path, fd, 0, npy_header_size(preamble)));
+  } catch (const NpyHeaderError& error) {
+    throw file_error(path, error.what());
+  }
+
+  // Elements and bytes, refusing a shape whose size overflows or exceeds the file.
+  const std::string shape = shape_text(header.shape);
+  std::uint64_t elements = 1;
+  for (std::uint64_t dimension : header.shape) {
+    if (dimension != 0 && elements > std::numeric_limits<std::uint64_t>::max() / dimension) {
+      throw file_error(path, "shape " + shape + " is too large");
+    }
+    elements *= dimension;
+  }
+  const auto item_size = static_cast<std::uint64_t>(header.item_size);
+  if (elements > (std::numeric_limits<std::uint64_t>::max() - header.data_offset) / item_size) {
+    throw file_error(path, "shape " + shape + " is too large");
+  }
+  const std::uint64_t data_bytes = elements * item_size;
+  if (header.data_offset + data_bytes > file_size) {
+    throw file_error(path, "shape " + shape + " of '" + header.descr + "' needs " +
+                               std::to_string(data_bytes) + " bytes of data, the file holds " +
+                               std::to_string(file_size - std::min(file_size, header.data_offset)));
+  }
+  if (elements == 0) throw file_error(path, "the array is empty (shape " + shape + ")");
+
+  // The shown plane: the last two axes, at the leading indexes from --at.
+  const std::size_t dims = header.shape.size();
+  const std::size_t leading = dims > 2 ? dims - 2 : 0;
+  if (options.at.size() > leading) {
+    throw file_error(path, "--at gives " + std::to_string(options.at.size()) +
+                               " indexes, but the array of shape " + shape + " has " +
+                               std::to_string(leading) + " leading dimensions");
+  }
+  const std::vector<std::uint64_t> strides = axis_strides(header);
+  std::uint64_t first_element = 0;
+  for (std::size_t k = 0; k < options.at.size(); ++k) {
+    const std::int64_t index = options.at[k];
+    if (index < 0 || static_cast<std::uint64_t>(index) >= header.shape[k]) {
+      throw file_error(path, "--at index " + std::to_string(index) + " is outside dimension " +
+                                 std::to_string(k + 1) + " of shape " + shape + " (0 to " +
+                                 std::to_string(header.shape[k] - 1) + ")");
+    }
+    first_element += static_cast<std::uint64_t>(index) * strides[k];
+  }
+  std::uint64_t rows = 1;
+  std::uint64_t cols = 1;
+  std::int64_t row_stride = 0;
+  std::int64_t col_stride = 0;
+  const auto size = static_cast<std::int64_t>(item_size);
+  if (dims == 1) {
+    rows = header.shape[0];
+    row_stride = size;
+    col_stride = size * static_cast<std::int64_t>(rows);
+  } else if (dims >= 2) {
+    rows = header.shape[dims - 2];
+    cols = header.shape[dims - 1];
+    row_stride = size * static_cast<std::int64_t>(strides[dims - 2]);
+    col_stride = size * static_cast<std::int64_t>(strides[dims - 1]);
+  }
+  const auto limit = static_cast<std::uint64_t>(engine::kMaxCount);
+  if (rows > limit || cols > limit) {
+    throw file_error(
+        path, "shape " + shape + " has more than " + std::to_string(limit) + " rows or columns");
+  }
+
+  engine::Matrix& matrix = file->matrix_;
+  matrix.kind = shown_kind(header);
+  matrix.rows = static_cast<std::int64_t>(rows);
+  matrix.cols = static_cast<std::int64_t>(cols);
+  matrix.title = options.title.empty() ? file_name_of(path) : options.title;
+  const std::uint64_t first_byte = header.data_offset + first_element * item_size;
+  // Mapped elements must be aligned for the engine's loads and stores.
+  if (shown_in_place(header) && first_byte % item_size == 0) {
+    file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
+    matrix.access =
+        engine::MemoryAccess{file->mapping_->data() + first_byte, row_stride, col_stride};
+    matrix.read_only = options.read_only;
+  } else {
+    file->source_ =
+        std::make_unique<NpyConvertingSource>(fd, header, first_byte, row_stride, col_stride);
+    matrix.access = static_cast<engine::BlockSource*>(file->source_.get());
+    matrix.read_only = true;
+    matrix.note =
+        shown_in_place(header) ? std::string("unaligned, read-only") : conversion_note(header);
+  }
+  if (!options.at.empty() || leading > 0) {
+    std::string at = "at [";
+    for (std::size_t k = 0; k < leading; ++k) {
+      if (k > 0) at += ",";
+      at += std::to_string(k < options.at.size() ? options.at[k] : 0);
+    }
+    at += ",:,:]";
+    matrix.note = matrix.note.empty() ? at : matrix.note + ", " + at;
+  }
+  return file;
+}
+
+}  // namespace sources

@@ -1,0 +1,84 @@
+// HDF5 test files written with the library's C interface.
+#pragma once
+
+#include <hdf5.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace dataset_tests {
+
+// A 16-bit IEEE half float, which the library has no predefined type for.
+inline hid_t half_float_type() {
+  const hid_t type = H5Tcopy(H5T_IEEE_F32LE);
+  H5Tset_fields(type, 15, 10, 5, 0, 10);
+  H5Tset_precision(type, 16);
+  H5Tset_ebias(type, 15);
+  H5Tset_size(type, 2);
+  return type;
+}
+
+struct Hdf5Dataset {
+  std::string name;            // with groups, created as needed
+  hid_t file_type = -1;        // not closed here
+  std::vector<hsize_t> shape;  // empty: a scalar
+  std::vector<hsize_t> chunk;  // empty: contiguous; otherwise chunked and gzip-compressed
+  std::vector<double> values;  // row-major, converted to the file type by the library
+};
+
+// Creates (or truncates) the file with the datasets. latest_format: the newest file format
+// (superblock 3), as writers that ask for the latest library version make it.
+inline void write_hdf5(const std::string& path, const std::vector<Hdf5Dataset>& datasets,
+                       bool latest_format = false) {
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  if (latest_format) H5Pset_libver_bounds(access, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  H5Pclose(access);
+  const hid_t links = H5Pcreate(H5P_LINK_CREATE);
+  H5Pset_create_intermediate_group(links, 1);
+  for (const Hdf5Dataset& d : datasets) {
+    const hid_t space = d.shape.empty() ? H5Screate(H5S_SCALAR)
+                                        : H5Screate_simple(static_cast<int>(d.shape.size()),
+                                                           d.shape.data(), nullptr);
+    const hid_t creation = H5Pcreate(H5P_DATASET_CREATE);
+    if (!d.chunk.empty()) {
+      H5Pset_chunk(creation, static_cast<int>(d.chunk.size()), d.chunk.data());
+      H5Pset_deflate(creation, 6);
+    }
+    const hid_t dataset =
+        H5Dcreate2(file, d.name.c_str(), d.file_type, space, links, creation, H5P_DEFAULT);
+    if (!d.values.empty())
+      H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, d.values.data());
+    H5Dclose(dataset);
+    H5Pclose(creation);
+    H5Sclose(space);
+  }
+  H5Pclose(links);
+  H5Fclose(file);
+}
+
+// The element at the row-major position, read back through the library; NaN when the file
+// or the dataset does not open.
+inline double read_hdf5_element(const std::string& path, const std::string& name,
+                                const std::vector<hsize_t>& position) {
+  double value = std::numeric_limits<double>::quiet_NaN();
+  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  if (file < 0) return value;
+  const hid_t dataset = H5Dopen2(file, name.c_str(), H5P_DEFAULT);
+  if (dataset >= 0) {
+    const hid_t space = H5Dget_space(dataset);
+    std::vector<hsize_t> one(position.size(), 1);
+    H5Sselect_hyperslab(space, H5S_SELECT_SET, position.data(), nullptr, one.data(), nullptr);
+    const hsize_t single = 1;
+    const hid_t memory = H5Screate_simple(1, &single, nullptr);
+    H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, &value);
+    H5Sclose(memory);
+    H5Sclose(space);
+    H5Dclose(dataset);
+  }
+  H5Fclose(file);
+  return value;
+}
+
+}  // namespace dataset_tests

@@ -1,0 +1,107 @@
+// matview on HDF5 and NetCDF files in a real terminal: the chooser, a dataset, an edit
+// that lands in the file, quit.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dataset_support.hpp"
+#include "hdf5_files.hpp"
+#include "netcdf_files.hpp"
+#include "tmux_driver.hpp"
+
+namespace dataset_tests {
+namespace {
+
+class DatasetsEndToEnd : public ::testing::Test {
+ protected:
+  std::unique_ptr<e2e::TmuxSession> start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {MATVIEW_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<e2e::TmuxSession>(argv);
+  }
+  // Quits the viewer (Q, then Y) and returns the exit status.
+  static std::optional<int> quit(e2e::TmuxSession& session) {
+    session.type("Q");
+    EXPECT_TRUE(session.wait_for_text("(Y/N)")) << session.screen();
+    session.type("Y");
+    return session.wait_for_exit();
+  }
+  ScratchFolder folder_;
+};
+
+// Without a dataset name, a file of several datasets shows the chooser; Enter views the
+// highlighted one, an Edit lands in the file, and quitting ends with status 0.
+TEST_F(DatasetsEndToEnd, ChooseADatasetEditItQuit) {
+  const std::string path = folder_.file("three.h5");
+  write_hdf5(path, {{"/a", H5T_IEEE_F64LE, {3, 4}, {}, pattern(12, true)},
+                    {"/g/b", H5T_STD_I32LE, {6, 5}, {2, 2}, pattern(30, true)},
+                    {"/g/c", H5T_STD_U8LE, {2, 3, 4}, {1, 3, 4}, pattern(24, false)}});
+  auto session = start({path});
+  ASSERT_TRUE(session->wait_for_text("Enter: view   Esc: quit")) << session->screen();
+  const std::string chooser = session->screen();
+  EXPECT_NE(chooser.find("three.h5"), std::string::npos);
+  EXPECT_NE(chooser.find("/a    3 x 4      f8"), std::string::npos) << chooser;
+  EXPECT_NE(chooser.find("/g/b  6 x 5      i4"), std::string::npos) << chooser;
+  EXPECT_NE(chooser.find("/g/c  2 x 3 x 4  u1"), std::string::npos) << chooser;
+  EXPECT_NE(chooser.find("1 of 3"), std::string::npos);
+
+  session->send_keys({"Down", "Enter"});
+  ASSERT_TRUE(session->wait_for_text("three.h5:/g/b")) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("-40")) << session->screen();
+  session->send_keys({"Down", "Right"});
+  session->type("E");
+  ASSERT_TRUE(session->wait_for_text("Enter Cell Value")) << session->screen();
+  session->type("-12345");
+  session->send_key("Enter");
+  ASSERT_TRUE(session->wait_for_text("-12345")) << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+  EXPECT_EQ(read_hdf5_element(path, "/g/b", {1, 1}), -12345);
+  EXPECT_EQ(read_hdf5_element(path, "/g/b", {1, 0}), pattern_value(5, true));
+}
+
+// Esc at the chooser ends the program with status 0 and the file as it was.
+TEST_F(DatasetsEndToEnd, EscAtTheChooserEnds) {
+  const std::string path = folder_.file("two.nc");
+  write_netcdf(path, NC_NETCDF4,
+               {{"", "t", NC_FLOAT, {3, 3}, {}, pattern(9, true), {}},
+                {"grid", "h", NC_SHORT, {4}, {}, pattern(4, true), {}}});
+  auto session = start({path});
+  ASSERT_TRUE(session->wait_for_text("Enter: view")) << session->screen();
+  EXPECT_NE(session->screen().find("grid/h"), std::string::npos) << session->screen();
+  session->send_key("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
+}
+
+// A NetCDF variable named on the command line opens directly, with its header note; an
+// edit lands in the file.
+TEST_F(DatasetsEndToEnd, NamedNetcdfVariableEdit) {
+  const std::string path = folder_.file("packed.nc");
+  write_netcdf(path, 0,
+               {{"", "t", NC_SHORT, {4, 3}, {}, pattern(12, true), {{"scale_factor", 0.5}}},
+                {"", "u", NC_DOUBLE, {2}, {}, {1, 2}, {}}});
+  auto session = start({path, "--var", "t"});
+  ASSERT_TRUE(session->wait_for_text("packed.nc:t")) << session->screen();
+  EXPECT_TRUE(session->wait_for_text("raw: scale_factor")) << session->screen();
+  session->type("E");
+  ASSERT_TRUE(session->wait_for_text("Enter Cell Value")) << session->screen();
+  session->type("777");
+  session->send_key("Enter");
+  ASSERT_TRUE(session->wait_for_text("777")) << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+  EXPECT_EQ(read_netcdf_element(path, "t", {0, 0}), 777);
+}
+
+// A dataset that is not there: one line naming it, status 1, nothing on the screen left
+// behind by the library.
+TEST_F(DatasetsEndToEnd, MissingDatasetIsOneLineAndStatusOne) {
+  const std::string path = folder_.file("one.h5");
+  write_hdf5(path, {{"/a", H5T_IEEE_F64LE, {2, 2}, {}, pattern(4, true)}});
+  auto session = start({path, "--dataset", "/nope"});
+  EXPECT_EQ(session->wait_for_exit(), 1);
+  const std::string screen = session->screen();
+  EXPECT_NE(screen.find("matview: " + path + ": no dataset '/nope'"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("HDF5-DIAG"), std::string::npos) << screen;
+}
+
+}  // namespace
+}  // namespace dataset_tests

@@ -1,0 +1,227 @@
+// The real matview program in a private tmux server: opening each format, moving, editing,
+// quitting with and without saving, read-only files, and the errors and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../sources/npy_writer.hpp"
+#include "tmux_driver.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::TmuxSession;
+
+class Matview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             ("matview-e2e-" + std::to_string(getpid()) + "-" + info->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return (folder / name).string();
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  void start(std::vector<std::string> arguments, e2e::SessionOptions options = {}) {
+    arguments.insert(arguments.begin(), MATVIEW_PROGRAM);
+    session = std::make_unique<TmuxSession>(arguments, options);
+  }
+  // Types a value into the Edit dialog of the highlighted cell.
+  void edit_cell(const std::string& value) {
+    session->send_key("e");
+    ASSERT_TRUE(session->wait_for_text("Enter Cell Value")) << session->screen();
+    session->type(value);
+    session->send_key("Enter");
+  }
+  // Q, then Y to the viewer's own question.
+  void quit() {
+    session->send_key("q");
+    ASSERT_TRUE(session->wait_for_text("(Y/N)")) << session->screen();
+    session->send_key("y");
+  }
+
+  // Wide enough that a message with a long temporary path stays on one screen line.
+  static e2e::SessionOptions wide() {
+    e2e::SessionOptions options;
+    options.width = 250;
+    return options;
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<TmuxSession> session;
+};
+
+TEST_F(Matview, NpyEditsReachTheFileAtOnce) {
+  std::vector<double> values(60);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<double>(k);
+  const std::string bytes = source_test::npy_file(
+      1, source_test::npy_dictionary("<f8", false, {20, 3}), source_test::stored(values));
+  const std::string path = write("m.npy", bytes);
+  start({path});
+  ASSERT_TRUE(session->wait_for_text("m.npy")) << session->screen();
+  EXPECT_NE(session->screen().find("20 Rows"), std::string::npos) << session->screen();
+  // Down twice, right once: cell (3, 2) holds 7.
+  session->send_keys({"Down", "Down", "Right"});
+  ASSERT_TRUE(session->wait_for_text("R: 3 C: 2")) << session->screen();
+  edit_cell("-2.5");
+  ASSERT_TRUE(session->wait_for_text("-2.5")) << session->screen();
+  quit();
+  ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+  std::vector<double> expected = values;
+  expected[2 * 3 + 1] = -2.5;
+  EXPECT_EQ(read("m.npy"), bytes.substr(0, bytes.size() - 480) + source_test::stored(expected));
+}
+
+TEST_F(Matview, TextEditsAreSavedOnYesAndDroppedOnNo) {
+  const std::string original = "a,b\r\n1, 2\r\n3,4\r\n";
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "drop");
+    const std::string path = write("t.csv", original);
+    start({path});
+    ASSERT_TRUE(session->wait_for_text("t.csv")) << session->screen();
+    session->send_keys({"Right"});
+    ASSERT_TRUE(session->wait_for_text("R: 1 C: 2")) << session->screen();
+    edit_cell("8");
+    quit();
+    ASSERT_TRUE(session->wait_for_text("Save the changes to t.csv? (Y/N)")) << session->screen();
+    session->send_key("x");  // neither: asked again
+    session->send_key(save ? "y" : "n");
+    ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+    EXPECT_EQ(read("t.csv"), save ? "a,b\r\n1, 8\r\n3,4\r\n" : original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+  }
+}
+
+TEST_F(Matview, SymmetricMatrixMarketEditSaysTheMirrorChanged) {
+  const std::string path = write("s.mtx",
+                                 "%%MatrixMarket matrix coordinate real symmetric\n"
+                                 "3 3 2\n1 1 1\n3 1 2\n");
+  start({path});
+  ASSERT_TRUE(session->wait_for_text("symmetric")) << session->screen();
+  session->send_keys({"Right"});
+  edit_cell("5");
+  ASSERT_TRUE(session->wait_for_text("Mirror cell (2, 1) changed too")) << session->screen();
+  quit();
+  ASSERT_TRUE(session->wait_for_text("Save the changes")) << session->screen();
+  session->send_key("y");
+  ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+  EXPECT_EQ(read("s.mtx"),
+            "%%MatrixMarket matrix coordinate real symmetric\n"
+            "3 3 3\n1 1 1\n2 1 5\n3 1 2\n");
+}
+
+TEST_F(Matview, ReadOnlyRefusesEdits) {
+  const std::string original = "1,2\n3,4\n";
+  const std::string path = write("r.csv", original);
+  start({"--read-only", "--title", "Fixed", path});
+  ASSERT_TRUE(session->wait_for_text("Fixed")) << session->screen();
+  session->send_key("e");
+  ASSERT_TRUE(session->wait_for_text("Read-only")) << session->screen();
+  quit();
+  ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+  EXPECT_EQ(read("r.csv"), original);
+}
+
+TEST_F(Matview, ErrorsAreOneLineWithTheirStatus) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+    int status;
+  };
+  const std::string bad = write("bad.csv", "1,2\n3,x\n");
+  const std::string big = write(
+      "big.npy", source_test::npy_file(1, source_test::npy_dictionary("<f8", false, {2, 40000}),
+                                       std::string(640000, '\0')));
+  const std::vector<Case> cases = {
+      {{bad}, "matview: " + bad + ":2:3: field 2 is not a number: 'x'", 1},
+      {{(folder / "none.npy").string()},
+       "matview: " + (folder / "none.npy").string() + ": cannot open: No such file or directory",
+       1},
+      {{"--classic", big},
+       "matview: " + big +
+           ": --classic shows at most 32767 rows and columns; the matrix has 2 x 40000",
+       2},
+      {{"--bogus", bad}, "matview: unknown option '--bogus' (matview --help shows the usage)", 2},
+      {{}, "matview: no file given (matview --help shows the usage)", 2},
+      {{"--at", "1,x", big},
+       "matview: --at takes indexes counted from 0, such as --at 2,0: '1,x' (matview --help shows "
+       "the usage)",
+       2},
+  };
+  for (const Case& c : cases) {
+    start(c.arguments, wide());
+    EXPECT_EQ(session->wait_for_exit(), c.status) << session->screen();
+    const std::string screen = session->screen();
+    EXPECT_NE(screen.find(c.message + "\n"), std::string::npos) << screen;
+  }
+}
+
+TEST_F(Matview, WithoutATerminalItSaysSoAndEndsWithStatusOne) {
+  // A new session has no controlling terminal; standard streams go to files.
+  const std::string path = write("t.csv", "1,2\n");
+  const std::string errors = (folder / "errors.txt").string();
+  const std::string command = "setsid -w " + std::string(MATVIEW_PROGRAM) + " " + path +
+                              " </dev/null >/dev/null 2>" + errors;
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string message = read("errors.txt");
+  EXPECT_EQ(message.rfind("matview: " + path + ": ", 0), 0u) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+TEST_F(Matview, HelpAndVersion) {
+  start({"--help"});
+  EXPECT_EQ(session->wait_for_exit(), 0);
+  start({"--version"});
+  EXPECT_EQ(session->wait_for_exit(), 0);
+  EXPECT_NE(session->screen().find("matview 0."), std::string::npos) << session->screen();
+}
+
+TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
+  // About 600 MB of numbers: long enough to load for the bar to appear.
+  const std::string path = (folder / "large.csv").string();
+  {
+    std::string block;
+    for (int k = 0; k < 100000; ++k)
+      block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
+    std::ofstream out(path, std::ios::binary);
+    for (int k = 0; k < 108; ++k) out << block;
+  }
+  start({path}, wide());
+  ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  // Held still while Esc arrives, so the load cannot finish first on a fast machine.
+  session->signal_program(SIGSTOP);
+  EXPECT_NE(session->screen().find("MB/s"), std::string::npos) << session->screen();
+  session->send_key("Escape");
+  session->signal_program(SIGCONT);
+  EXPECT_EQ(session->wait_for_exit(20s), 1) << session->screen();
+  EXPECT_NE(session->screen().find("matview: " + path + ": loading stopped"), std::string::npos)
+      << session->screen();
+  EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+"""A stand-in for the viewer's Python module, for tests of the gdb command alone.
+
+_view_source reports each call as one line "VIEW {json}" on standard output: the matrix's
+description, all its values (one read_block of the whole matrix, column-major), the
+2 x 2 block from (1, 1) read on its own, and the outcome of the writes listed in the
+environment variable MATVIEW_FAKE_WRITES (JSON [[row, col, value], ...], 0-based).
+"""
+
+import json
+import os
+import struct
+from array import array
+
+_FORMATS = {1: "f", 2: "d", 3: "h", 4: "i"}
+
+
+def _values(kind, data):
+    return array(_FORMATS[kind], data).tolist()
+
+
+def _attempt(call):
+    try:
+        return call()
+    except Exception as error:  # the real viewer shows these on its prompt line
+        return {"error": str(error)}
+
+
+def _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
+                 first_row_label=1, first_col_label=1, note=""):
+    report = {"kind": kind, "rows": rows, "cols": cols, "title": title,
+              "read_only": read_only, "first_row_label": first_row_label,
+              "first_col_label": first_col_label, "note": note}
+    report["values"] = _attempt(lambda: _values(kind, read_block(0, 0, rows, cols)))
+    if rows > 1 and cols > 1:
+        sub_rows, sub_cols = min(2, rows - 1), min(2, cols - 1)
+        report["block_1_1"] = _attempt(
+            lambda: _values(kind, read_block(1, 1, sub_rows, sub_cols)))
+    writes = []
+    for row, col, value in json.loads(os.environ.get("MATVIEW_FAKE_WRITES", "[]")):
+        if read_only:
+            writes.append("read-only")
+            continue
+        data = struct.pack("=" + _FORMATS[kind], value)
+        outcome = _attempt(lambda: write_cell(row, col, data))
+        writes.append(outcome if outcome else "ok")
+    report["writes"] = writes
+    print("VIEW " + json.dumps(report), flush=True)

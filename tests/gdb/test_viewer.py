@@ -1,0 +1,96 @@
+"""The matview gdb command with the real viewer, on real programs in gdb's batch mode: the
+viewer runs headless on the keys a test scripts (the viewer module's _script_next_view),
+so what it shows and what an Edit stores come from the program's own memory."""
+
+import re
+
+from gdb_batch import program, run_gdb
+
+
+def scripted(keys, command):
+    """gdb commands that run command with the keys and print the viewer's last screen."""
+    return [f"python import matview; matview._script_next_view({keys!r})", command,
+            "python print('SCREEN'); print(matview._last_screen()); print('END')"]
+
+
+def screens(out):
+    return re.findall(r"^SCREEN\n(.*?)^END$", out, re.M | re.S)
+
+
+def grid(screen):
+    """{row label: [numbers shown]} and the column labels, read off the screen."""
+    rows, heading = {}, []
+    for line in screen.splitlines():
+        cells = line.strip("│ ").split()
+        if cells[:1] == ["Row/Col"]:
+            heading = [int(cell) for cell in cells[1:]]
+        elif heading and len(cells) > 1 and re.fullmatch(r"-?\d+", cells[0]):
+            rows[int(cells[0])] = [float(cell.replace("D", "E")) for cell in cells[1:]]
+    return rows, heading
+
+
+def shows(screen, first_rows, first_cols, value):
+    """Whether every number on screen is value(row label, column label)."""
+    rows, heading = grid(screen)
+    assert heading[:2] == first_cols[:2] and list(rows)[:2] == first_rows[:2], screen
+    return all(shown == value(row, col) for row, values in rows.items()
+               for col, shown in zip(heading, values))
+
+
+def test_arrays_on_screen():
+    out, err = run_gdb(program("gdb_program_arrays_f90"), [
+        "break inspect", "run", *scripted([], "matview s"),
+        "up", *scripted([], "matview a"), *scripted([], "matview t")], fake_viewer=False)
+    s, a, t = screens(out)
+    assert " s R8 4 Rows 8 Cols" in s
+    # s is a(2:8:2, :), seen through the callee's descriptor, labelled from 1.
+    assert shows(s, [1, 2], [1, 2], lambda i, j: 100 * (2 * i) + j - 3), s
+    assert shows(a, [0, 1], [-2, -1], lambda i, j: 100 * i + j), a
+    assert shows(t, [2, 3], [1, 2], lambda i, j: 10 * i + j), t
+
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up", *scripted(["<PgDn>"], "matview m"),
+        *scripted([], "matview p 6 5")], fake_viewer=False)
+    m, p = screens(out)
+    assert shows(m, [15, 16], [0, 1], lambda i, j: 1000 * i + j), m
+    assert shows(p, [0, 1], [0, 1], lambda i, j: 5 * i + j), p
+
+
+def test_an_edit_reaches_the_program():
+    # Row 2, column 1 of s is a(4, -2), which the program prints once it continues; row 1,
+    # column 2 of p 6 5 is p[7].
+    out, err = run_gdb(program("gdb_program_arrays_f90"), [
+        "break inspect", "run",
+        *scripted(["<Down>", "E", "4242.5", "<Enter>", "Q", "Y"], "matview s"),
+        "continue"], fake_viewer=False)
+    assert "after   4242.50" in out, out + err
+
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up",
+        *scripted(["<Down>", "<Right>", "<Right>", "E", "77", "<Enter>", "Q", "Y"],
+                  "matview p 6 5"), "continue"], fake_viewer=False)
+    assert "after 2003.00 77.00 8.00 -12" in out, out + err
+
+
+def test_a_core_file_is_read_only_and_a_failed_read_is_shown(tmp_path):
+    core = tmp_path / "arrays.core"
+    out, err = run_gdb(program("gdb_program_arrays_f90"), [
+        "break inspect", "run", f"generate-core-file {core}", "kill", f"core-file {core}",
+        *scripted(["E"], "matview s")], fake_viewer=False)
+    (screen,) = screens(out)
+    assert "(core file: read-only)" in screen and "Read-only: nothing is stored" in screen
+    assert shows(screen, [1, 2], [1, 2], lambda i, j: 100 * (2 * i) + j - 3), screen
+
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", *scripted([], "matview ((double *) 8) 3 3")],
+        fake_viewer=False)
+    (screen,) = screens(out)
+    assert "Cannot access memory at address 0x8" in screen
+
+
+def test_without_a_terminal_the_command_is_a_gdb_error():
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up", "matview m"], fake_viewer=False)
+    # The viewer's own sentence, as gdb's error for the command.
+    assert re.search(r"Error in sourced command file:\n[^\n]*terminal[^\n]*\.\n$", err), err
+    assert "Traceback" not in out + err

@@ -1,0 +1,227 @@
+// Matrix Market files: coordinate and array formats, every field and symmetry, edits kept
+// in memory and saved to the same format byte for byte, malformed files refused with their
+// line and column.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "source_fixture.hpp"
+
+namespace {
+
+using source_test::cell;
+using source_test::cells;
+using source_test::edit;
+using source_test::open_error;
+using Grid = std::vector<std::vector<double>>;
+
+class MatrixMarketFiles : public source_test::FileFolder {};
+
+TEST_F(MatrixMarketFiles, CoordinateGeneralIsSparseAndSavesEditsInColumnOrder) {
+  const std::string path = write("a.mtx",
+                                 "%%MatrixMarket matrix coordinate real general\n"
+                                 "% a comment that stays\n"
+                                 "3 4 3\n"
+                                 "3 1 -1.5e2\n"
+                                 "1 1 2.5\n"
+                                 "2 4 7\n");
+  auto file = sources::open_file(path, {});
+  const engine::Matrix& matrix = file->matrix();
+  EXPECT_EQ(matrix.kind, engine::Kind::R8);
+  EXPECT_EQ(matrix.rows, 3);
+  EXPECT_EQ(matrix.cols, 4);
+  EXPECT_EQ(matrix.note, "sparse, 3 stored");
+  EXPECT_FALSE(matrix.read_only);
+  EXPECT_EQ(cells(matrix), (Grid{{2.5, 0, 0, 0}, {0, 0, 0, 7}, {-150, 0, 0, 0}}));
+  EXPECT_FALSE(file->has_unsaved_edits());
+
+  EXPECT_TRUE(edit(matrix, 0, 0, 0.1).ok);  // a stored entry
+  EXPECT_TRUE(edit(matrix, 2, 2, -3).ok);   // a new one
+  EXPECT_TRUE(edit(matrix, 1, 1, 0).ok);    // a zero where nothing is stored: nothing stored
+  EXPECT_EQ(cells(matrix), (Grid{{0.1, 0, 0, 0}, {0, 0, 0, 7}, {-150, 0, -3, 0}}));
+  EXPECT_TRUE(file->has_unsaved_edits());
+  EXPECT_EQ(read("a.mtx").substr(0, 14), "%%MatrixMarket");  // nothing written yet
+  EXPECT_EQ(file->save(), std::nullopt);
+  EXPECT_FALSE(file->has_unsaved_edits());
+  EXPECT_EQ(read("a.mtx"),
+            "%%MatrixMarket matrix coordinate real general\n"
+            "% a comment that stays\n"
+            "3 4 4\n"
+            "1 1 0.1\n"
+            "3 1 -150\n"
+            "3 3 -3\n"
+            "2 4 7\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"a.mtx"});
+  EXPECT_EQ(cells(sources::open_file(path, {})->matrix()), cells(matrix));
+}
+
+TEST_F(MatrixMarketFiles, SymmetricEditsChangeBothMirrorCellsAndSaySo) {
+  // (1, 3) is given above the diagonal; it stands for (3, 1) as well.
+  const std::string path = write("s.mtx",
+                                 "%%MatrixMarket matrix coordinate integer symmetric\n"
+                                 "3 3 3\n"
+                                 "1 1 5\n"
+                                 "2 1 -2\n"
+                                 "1 3 4\n");
+  auto file = sources::open_file(path, {});
+  const engine::Matrix& matrix = file->matrix();
+  EXPECT_EQ(matrix.kind, engine::Kind::I4);
+  EXPECT_EQ(matrix.note, "sparse, 3 stored, symmetric");
+  EXPECT_EQ(cells(matrix), (Grid{{5, -2, 4}, {-2, 0, 0}, {4, 0, 0}}));
+  // A block off the corner sees the mirror too.
+  EXPECT_EQ(cell(matrix, 0, 2), 4);
+
+  const engine::SourceResult upper = edit(matrix, 1, 2, 9);
+  EXPECT_TRUE(upper.ok);
+  EXPECT_EQ(upper.message, "Mirror cell (3, 2) changed too");
+  EXPECT_EQ(edit(matrix, 2, 0, 8).message, "Mirror cell (1, 3) changed too");
+  EXPECT_EQ(edit(matrix, 1, 1, 1).message, "");
+  EXPECT_EQ(cells(matrix), (Grid{{5, -2, 8}, {-2, 1, 9}, {8, 9, 0}}));
+  EXPECT_EQ(file->save(), std::nullopt);
+  EXPECT_EQ(read("s.mtx"),
+            "%%MatrixMarket matrix coordinate integer symmetric\n"
+            "3 3 5\n"
+            "1 1 5\n"
+            "2 1 -2\n"
+            "3 1 8\n"
+            "2 2 1\n"
+            "3 2 9\n");
+}
+
+TEST_F(MatrixMarketFiles, SkewSymmetricMirrorsAreNegatedAndTheDiagonalStaysZero) {
+  const std::string path = write("k.mtx",
+                                 "%%MatrixMarket matrix coordinate real skew-symmetric\n"
+                                 "3 3 1\n"
+                                 "2 1 1.5\n");
+  auto file = sources::open_file(path, {});
+  const engine::Matrix& matrix = file->matrix();
+  EXPECT_EQ(cells(matrix), (Grid{{0, -1.5, 0}, {1.5, 0, 0}, {0, 0, 0}}));
+  const auto refused = edit(matrix, 1, 1, 2);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.message, "A skew-symmetric matrix has 0 on its diagonal");
+  EXPECT_FALSE(file->has_unsaved_edits());
+  EXPECT_EQ(edit(matrix, 0, 2, 4).message, "Mirror cell (3, 1) changed too, to -4");
+  EXPECT_EQ(cells(matrix), (Grid{{0, -1.5, 4}, {1.5, 0, 0}, {-4, 0, 0}}));
+  EXPECT_EQ(file->save(), std::nullopt);
+  EXPECT_EQ(read("k.mtx"),
+            "%%MatrixMarket matrix coordinate real skew-symmetric\n"
+            "3 3 2\n"
+            "2 1 1.5\n"
+            "3 1 -4\n");
+}
+
+TEST_F(MatrixMarketFiles, PatternIsReadOnlyOnesAndRepeatsAreSummed) {
+  auto pattern = sources::open_file(write("p.mtx",
+                                          "%%MatrixMarket matrix coordinate pattern general\n"
+                                          "2 2 2\n1 2\n2 1\n"),
+                                    {});
+  EXPECT_EQ(pattern->matrix().kind, engine::Kind::I2);
+  EXPECT_TRUE(pattern->matrix().read_only);
+  EXPECT_EQ(cells(pattern->matrix()), (Grid{{0, 1}, {1, 0}}));
+  EXPECT_FALSE(edit(pattern->matrix(), 0, 0, 1).ok);
+
+  auto repeated = sources::open_file(write("r.mtx",
+                                           "%%MatrixMarket matrix coordinate real general\n"
+                                           "1 2 3\n1 2 1\n1 1 4\n1 2 2\n"),
+                                     {});
+  EXPECT_EQ(cells(repeated->matrix()), (Grid{{4, 3}}));
+  EXPECT_EQ(repeated->matrix().note, "sparse, 2 stored, repeated entries summed");
+}
+
+TEST_F(MatrixMarketFiles, IntegersBeyond32BitsAreShownAsDoublesAndStayIntegers) {
+  const std::string path = write("i.mtx",
+                                 "%%MatrixMarket matrix array integer general\n"
+                                 "2 1\n4294967296\n-3\n");
+  auto file = sources::open_file(path, {});
+  const engine::Matrix& matrix = file->matrix();
+  EXPECT_EQ(matrix.kind, engine::Kind::R8);
+  EXPECT_EQ(matrix.note, "64-bit integers");
+  EXPECT_EQ(cells(matrix), (Grid{{4294967296.0}, {-3}}));
+  EXPECT_EQ(edit(matrix, 1, 0, 2.5).message, "The file holds integers: 2.5 is not one");
+  EXPECT_TRUE(edit(matrix, 1, 0, 6).ok);
+  EXPECT_EQ(file->save(), std::nullopt);
+  EXPECT_EQ(read("i.mtx"), "%%MatrixMarket matrix array integer general\n2 1\n4294967296\n6\n");
+}
+
+TEST_F(MatrixMarketFiles, ArraysAreDenseColumnMajorInEverySymmetry) {
+  auto general = sources::open_file(write("g.mtx",
+                                          "%%MatrixMarket matrix array real general\n"
+                                          "2 3\n1\n4\n2\n5\n3 6\n"),  // two values on a line
+                                    {});
+  EXPECT_EQ(general->matrix().note, "");
+  EXPECT_EQ(cells(general->matrix()), (Grid{{1, 2, 3}, {4, 5, 6}}));
+
+  const std::string path = write("s.mtx",
+                                 "%%MatrixMarket matrix array real symmetric\n"
+                                 "3 3\n1\n2\n3\n4\n5\n6\n");
+  auto symmetric = sources::open_file(path, {});
+  const engine::Matrix& matrix = symmetric->matrix();
+  EXPECT_EQ(cells(matrix), (Grid{{1, 2, 3}, {2, 4, 5}, {3, 5, 6}}));
+  EXPECT_EQ(edit(matrix, 0, 2, -7).message, "Mirror cell (3, 1) changed too");
+  EXPECT_EQ(symmetric->save(), std::nullopt);
+  EXPECT_EQ(read("s.mtx"), "%%MatrixMarket matrix array real symmetric\n3 3\n1\n2\n-7\n4\n5\n6\n");
+
+  auto skew = sources::open_file(write("k.mtx",
+                                       "%%MatrixMarket matrix array real skew-symmetric\n"
+                                       "3 3\n1\n2\n3\n"),
+                                 {});
+  EXPECT_EQ(cells(skew->matrix()), (Grid{{0, -1, -2}, {1, 0, -3}, {2, 3, 0}}));
+}
+
+TEST_F(MatrixMarketFiles, AFailedSaveLeavesTheOriginalAndNoTemporaryFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  const std::string text = "%%MatrixMarket matrix coordinate real general\n1 1 1\n1 1 2\n";
+  const std::string path = write("a.mtx", text);
+  auto file = sources::open_file(path, {});
+  edit(file->matrix(), 0, 0, 3);
+  chmod(folder.c_str(), 0555);
+  const auto error = file->save();
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_NE(error->find("cannot create a temporary file"), std::string::npos) << *error;
+  EXPECT_TRUE(file->has_unsaved_edits());
+  EXPECT_EQ(read("a.mtx"), text);
+  EXPECT_EQ(names(), std::vector<std::string>{"a.mtx"});
+}
+
+TEST_F(MatrixMarketFiles, MalformedFilesNameTheLineAndColumn) {
+  const std::string coordinate = "%%MatrixMarket matrix coordinate real general\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"%%MatrixMarket matrix coordinate complex general\n1 1 1\n1 1 1 0\n",
+       ":1:1: complex matrices are not supported"},
+      {"%%MatrixMarket vector coordinate real general\n", ":1:1: object 'vector' is not 'matrix'"},
+      {"%%MatrixMarket matrix coordinate real hermitian\n", ":1:1: symmetry 'hermitian'"},
+      {"%%MatrixMarket matrix array pattern general\n", ":1:1: field 'pattern'"},
+      {coordinate + "% only comments\n", ": the file ends before the size line"},
+      {coordinate + "2 x 1\n", ":2:3: column count is not a whole number: 'x'"},
+      {coordinate + "2 2\n", ":2:4: missing number of entries"},
+      {coordinate + "2 2 1\n1 3 1.0\n", ":3:3: column index 3 is beyond the size 2"},
+      {coordinate + "2 2 1\n0 1 1.0\n", ":3:1: row index 0 is below 1"},
+      {coordinate + "2 2 1\n1 1 abc\n", ":3:5: not a number: 'abc'"},
+      {coordinate + "2 2 1\n1 1 1 1\n", ":3:7: unexpected text: '1'"},
+      {coordinate + "2 2 1\n1 1 1\n2 2 2\n", ":4:1: more entries than the 1 the size line gives"},
+      {coordinate + "2 2 3\n1 1 1\n", ": the file ends after 1 of the 3 entries"},
+      {"%%MatrixMarket matrix coordinate integer general\n1 1 1\n1 1 1.5\n",
+       ":3:5: not an integer: '1.5'"},
+      {"%%MatrixMarket matrix coordinate real symmetric\n2 3 0\n",
+       ":2:1: a symmetric or skew-symmetric matrix must be square"},
+      {"%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n1 1 1\n",
+       ":3:1: a skew-symmetric matrix has no diagonal entries"},
+      {"%%MatrixMarket matrix array real general\n1 2\n1\n2\n3\n",
+       ":5:1: more values than the size line gives"},
+      {"%%MatrixMarket matrix array real general\n2 2\n1\n",
+       ": the file ends after 1 of the 4 values"},
+      {"%%MatrixMarket matrix array real general\n100000 100000\n1\n",
+       "the size line asks for 10000000000 values, more than the file holds"},
+  };
+  for (const auto& [text, message] : cases) {
+    const std::string path = write("bad.mtx", text);
+    const std::string error = open_error(path);
+    EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+}  // namespace

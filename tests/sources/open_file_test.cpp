@@ -1,0 +1,75 @@
+// Finding the format from the content rather than the name, and the files that are no
+// matrix at all.
+#include <gtest/gtest.h>
+
+#include "file_format.hpp"
+#include "npy_writer.hpp"
+#include "source_fixture.hpp"
+
+namespace {
+
+using source_test::open_error;
+using sources::FileFormat;
+
+class OpeningFiles : public source_test::FileFolder {};
+
+TEST(FileFormats, FoundFromTheFirstBytes) {
+  const std::vector<std::tuple<std::string, std::string, FileFormat>> cases = {
+      {std::string("\x93NUMPY\x01\x00", 8), "a.csv", FileFormat::Npy},
+      {"%%matrixmarket matrix array real general\n", "a.npy", FileFormat::MatrixMarket},
+      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.h5", FileFormat::Hdf5},
+      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.nc", FileFormat::NetCdf},
+      {std::string("CDF\x01\0\0", 6), "a.dat", FileFormat::NetCdf},
+      {std::string("CDF\x02\0\0", 6), "a", FileFormat::NetCdf},
+      {"1,2\n3,4\n", "a.npy", FileFormat::Delimited},
+      {std::string("\x01\x02\0\x04", 4), "a.csv", FileFormat::Unknown},
+  };
+  for (const auto& [bytes, path, format] : cases) {
+    EXPECT_EQ(sources::detect_format(bytes, path), format) << path;
+  }
+}
+
+TEST_F(OpeningFiles, TheContentDecidesNotTheName) {
+  const std::string npy = write(
+      "numbers.csv", source_test::npy_file(1, source_test::npy_dictionary("<i4", false, {1, 2}),
+                                           source_test::stored<std::int32_t>({5, 6})));
+  EXPECT_EQ(source_test::cells(sources::open_file(npy, {})->matrix()),
+            (std::vector<std::vector<double>>{{5, 6}}));
+  const std::string market =
+      write("matrix.txt", "%%MatrixMarket matrix array integer general\n1 1\n9\n");
+  EXPECT_EQ(source_test::cells(sources::open_file(market, {})->matrix()),
+            (std::vector<std::vector<double>>{{9}}));
+}
+
+TEST_F(OpeningFiles, WhatIsNoMatrixFileIsRefusedByName) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {write("empty.csv", ""), ": the file is empty"},
+      {write("binary.dat", std::string("\x7f"
+                                       "ELF\x02\x01\x01\0\0\0",
+                                       10)),
+       ": not a matrix file matview reads (.npy, Matrix Market, CSV or TSV)"},
+      {folder.string(), ": is a directory, not a file"},
+      {"/dev/null", ": is not a regular file"},
+  };
+  for (const auto& [path, message] : cases) EXPECT_EQ(open_error(path), path + message);
+  // The list of formats grows with the readers built in.
+  const std::string binary = write("binary.dat", std::string("\x7f"
+                                                             "ELF\x02\x01\x01\0\0\0",
+                                                             10));
+  EXPECT_EQ(open_error(binary).rfind(binary + ": not a matrix file matview reads (.npy, ", 0), 0u)
+      << open_error(binary);
+
+  sources::FileOptions options;
+  options.dataset = "x";
+  const std::string csv = write("t.csv", "1\n");
+  EXPECT_EQ(
+      open_error(csv, options),
+      csv + ": --dataset and --var apply to HDF5 and NetCDF files; this is a CSV or TSV file");
+  options = {};
+  options.at = {1};
+  EXPECT_EQ(
+      open_error(csv, options),
+      csv + ": --at applies to arrays of more than two dimensions; this is a CSV or TSV file");
+}
+
+}  // namespace
