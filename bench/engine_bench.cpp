@@ -121,11 +121,20 @@ void BM_FitRedraw_240x64(benchmark::State& state) {
   run_keys(state, m.matrix, engine::Layout::Fit, 240, 64, pc::keys::PgDn, pc::keys::PgUp);
 }
 
+// PgDn only through the virtual source: every redraw shows values never shown before, so
+// no cell text is remembered from an earlier screen.
+void BM_FitRedraw_240x64_FreshValues(benchmark::State& state) {
+  VirtualSource source;
+  run_keys(state, virtual_matrix(source), engine::Layout::Fit, 240, 64, pc::keys::PgDn,
+           pc::keys::PgDn);
+}
+
 BENCHMARK(BM_FitPageKeys_Memory87x43);
 BENCHMARK(BM_FitPageKeys_VirtualLargest);
 BENCHMARK(BM_FitMoveKeys_Memory87x43);
 BENCHMARK(BM_FitMoveKeys_VirtualLargest);
 BENCHMARK(BM_ClassicRedraw_80x25);
 BENCHMARK(BM_FitRedraw_240x64);
+BENCHMARK(BM_FitRedraw_240x64_FreshValues);
 
 }  // namespace
