@@ -97,7 +97,8 @@ class KeyStormTest : public testing_support::MachineTest {
     ++pushed;
   }
   void text(const std::string& characters) {
-    for (const char c : characters) key(*pc::key_for_char(c));
+    session_keys.type(characters);
+    pushed += static_cast<int>(characters.size());
   }
 
   // A value as typed into the Edit field, and the value it gives: integers for the integer
