@@ -9,13 +9,14 @@ pc::Machine& machine() {
 }
 
 std::uint16_t cell_offset(unsigned row, unsigned column) {
-  return pc::cell_offset(static_cast<int>(row), static_cast<int>(column));
+  return machine().cell_offset(static_cast<int>(row), static_cast<int>(column));
 }
 
 // The colour pair's display segment for the active page: page n of mode 3 lies at
-// B800h + n x 100h, as the machine lays its eight pages out.
+// B800h + n x (page size / 16), as the machine lays its pages out.
 std::uint16_t colour_segment(std::uint8_t page) {
-  return static_cast<std::uint16_t>(pc::kColourSegment + (page % pc::kPages) * pc::kPageParagraphs);
+  return static_cast<std::uint16_t>(pc::kColourSegment +
+                                    (page % pc::kPages) * (machine().page_bytes() / 16));
 }
 
 // Walks the rectangle row by row, each test after the row or cell it guards, as the PC

@@ -37,7 +37,7 @@ void put_direct(std::string_view text, const std::uint8_t* attribute) {
   cursor_of(0, row, column);
   const std::uint16_t segment = mode == 3 ? pc::kColourSegment : pc::kMonoSegment;
   const bool wait = mode != 7;
-  std::uint16_t offset = pc::cell_offset(row, column);
+  std::uint16_t offset = m.cell_offset(row, column);
   for (const char c : pc::shown(text)) {
     if (wait) m.wait_retrace();
     m.set_byte(pc::Machine::linear(segment, offset), static_cast<std::uint8_t>(c));
@@ -84,7 +84,8 @@ void Vgetmode(std::int16_t& mode, std::int16_t& columns, std::int16_t& page) {
 void Vcls() {
   const std::uint8_t page = active_page();
   const auto attribute = static_cast<std::uint8_t>(machine().read_cell(page) >> 8);
-  machine().scroll_up(0, attribute, 0, 0, pc::kRows - 1, pc::kColumns - 1);
+  machine().scroll_up(0, attribute, 0, 0, static_cast<std::uint8_t>(machine().rows() - 1),
+                      static_cast<std::uint8_t>(machine().columns() - 1));
 }
 
 void Vcuroff() {

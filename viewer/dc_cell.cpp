@@ -7,29 +7,61 @@
 
 namespace dc::detail {
 
-numtext::Value element_value(const float* r4, const double* r8, const std::int16_t* i2,
-                             const std::int32_t* i4, std::int16_t kind, std::int16_t nrows,
-                             std::int32_t row, std::int32_t column) {
-  const std::int64_t index = element_index(row, column, nrows);
+engine::Matrix column_major(const float* r4, const double* r8, const std::int16_t* i2,
+                            const std::int32_t* i4, std::int16_t kind, std::int16_t nrows,
+                            std::int16_t ncols) {
+  engine::Matrix m;
+  const void* base = nullptr;
   switch (kind) {
     case 1:
-      return r4[index];
+      base = r4;
+      break;
     case 2:
-      return r8[index];
+      base = r8;
+      break;
     case 3:
-      return i2[index];
+      base = i2;
+      break;
     case 4:
-      return i4[index];
-    default:
-      return std::int16_t{0};  // no array of this kind: nothing is read
+      base = i4;
+      break;
+    default: {
+      // No array of this kind: every cell reads as a zero, and nothing is stored.
+      static std::int32_t zero = 0;
+      engine::Matrix none;
+      none.kind = engine::Kind::I4;
+      none.rows = nrows;
+      none.cols = ncols;
+      none.access = engine::MemoryAccess{reinterpret_cast<std::byte*>(&zero), 0, 0};
+      none.read_only = true;
+      return none;
+    }
   }
+  m.kind = static_cast<engine::Kind>(kind);
+  m.rows = nrows;
+  m.cols = ncols;
+  const auto size = static_cast<std::int64_t>(engine::element_size(m.kind));
+  // The host's array is the caller's to write; dcview stores into it on Edit.
+  m.access = engine::MemoryAccess{static_cast<std::byte*>(const_cast<void*>(base)), size,
+                                  size * std::int64_t{nrows}};
+  return m;
 }
 
-void put_cell(const float* r4, const double* r8, const std::int16_t* i2, const std::int32_t* i4,
-              std::int16_t kind, std::int16_t nrows, std::int32_t row, std::int32_t column,
-              std::uint8_t attribute) {
+numtext::Value label_value(std::int64_t label) {
+  if (label >= INT16_MIN && label <= INT16_MAX) return static_cast<std::int16_t>(label);
+  if (label >= INT32_MIN && label <= INT32_MAX) return static_cast<std::int32_t>(label);
+  return std::string_view("?");  // shows asterisks, as any number too wide for its field
+}
+
+void put_cell(const Grid& grid, std::int32_t row, std::int32_t column, std::uint8_t attribute) {
   char text[20];
-  Nwrite(text, 20, CELLFMT(kind), {element_value(r4, r8, i2, i4, kind, nrows, row, column)});
+  const auto value = grid.cells.value(row, column);
+  if (value) {
+    Nwrite(text, 20, CELLFMT(grid.kind), {*value});
+  } else {
+    const std::int16_t width = cell_width(grid.kind);
+    for (int i = 0; i < 20; ++i) text[i] = i < width ? ' ' : '`';
+  }
   Vputsa(attribute, std::string_view(text, sizeof text));
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "cells.hpp"
 #include "numtext.hpp"
 
 namespace dc::detail {
@@ -18,16 +19,28 @@ constexpr std::int64_t element_index(std::int32_t row, std::int32_t column, std:
   return (std::int64_t{row} - 1) + (std::int64_t{column} - 1) * std::int64_t{nrows};
 }
 
-// The element (row, column) of the array that kind names, as a value for Nwrite.
-numtext::Value element_value(const float* r4, const double* r8, const std::int16_t* i2,
-                             const std::int32_t* i4, std::int16_t kind, std::int16_t nrows,
-                             std::int32_t row, std::int32_t column);
+// What the classic drawing routines show: the cells, the kind (1-4) and the labels, as the
+// amount added to a row or column number from 1.
+struct Grid {
+  const engine::detail::Cells& cells;
+  std::int16_t kind;
+  std::int64_t row_shift = 0;
+  std::int64_t col_shift = 0;
+};
+
+// The matrix dcview's arguments name: the array of the kind, column-major with nrows rows.
+engine::Matrix column_major(const float* r4, const double* r8, const std::int16_t* i2,
+                            const std::int32_t* i4, std::int16_t kind, std::int16_t nrows,
+                            std::int16_t ncols);
+
+// A row or column label as a value for an integer field: 16 bits while it fits, so the
+// texts of dcview stay as they are.
+numtext::Value label_value(std::int64_t label);
 
 // Formats element (row, column) into a 20-character scratch text with CELLFMT and writes it
-// with the attribute at the screen cursor: exactly one cell's characters change.
-void put_cell(const float* r4, const double* r8, const std::int16_t* i2, const std::int32_t* i4,
-              std::int16_t kind, std::int16_t nrows, std::int32_t row, std::int32_t column,
-              std::uint8_t attribute);
+// with the attribute at the screen cursor: exactly one cell's characters change. A cell
+// that could not be read shows blank.
+void put_cell(const Grid& grid, std::int32_t row, std::int32_t column, std::uint8_t attribute);
 
 // Puts the page 0 cursor on the first character of view cell (view_row, view_column).
 void cursor_to_cell(std::int16_t kind, std::int16_t view_row, std::int16_t view_column);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "memblock.hpp"
+#include "pc/machine.hpp"
 #include "window_record.hpp"
 
 namespace window::detail {
@@ -16,8 +17,10 @@ Rectangle interior_rectangle(int top, int left, int rows, int cols) {
 }
 
 Rectangle on_screen(const Rectangle& r) {
-  return Rectangle{std::max(r.top, 0), std::max(r.left, 0), std::min(r.bottom, kScreenRows - 1),
-                   std::min(r.right, kScreenColumns - 1)};
+  // The screen is the current text mode's: 25 x 80 unless a program asked for another size.
+  const pc::Machine& machine = pc::Machine::current();
+  return Rectangle{std::max(r.top, 0), std::max(r.left, 0), std::min(r.bottom, machine.rows() - 1),
+                   std::min(r.right, machine.columns() - 1)};
 }
 
 std::uint16_t record_paragraphs(const Rectangle& saved) {

@@ -1,16 +1,13 @@
 // Where a window lies on the screen. The frame ring of a window whose frame's top-left corner
 // is at (top, left) with rows x cols interior cells covers rows top to top + rows + 1 and
-// columns left to left + cols + 1. Only the part of that rectangle on the 25 x 80 screen is
-// ever saved, drawn or restored, so a window that does not fit cannot write outside the
-// screen or outside its own block.
+// columns left to left + cols + 1. Only the part of that rectangle on the screen (25 x 80, or
+// the current text mode's size) is ever saved, drawn or restored, so a window that does not
+// fit cannot write outside the screen or outside its own block.
 #pragma once
 
 #include <cstdint>
 
 namespace window::detail {
-
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
 
 // Inclusive corners; empty when bottom < top or right < left.
 struct Rectangle {

@@ -71,7 +71,8 @@ TypedField read_field(std::uint16_t wid, const FieldRules& rules) {
       --count;
       continue;
     }
-    if (!accepted(character, rules.real)) continue;
+    const bool sign = rules.leading_minus && count == 0 && character == '-';
+    if (!sign && !accepted(character, rules.real)) continue;
     const std::uint8_t echo = low_byte(character);
     Vputc(attribute, echo, page);
     ++count;

@@ -13,6 +13,7 @@ struct FieldRules {
   int key_limit;                // typing this many characters ends the input at once
   int width;                    // leading characters handed to the conversion
   bool real;                    // also the point, signs and exponent letters
+  bool leading_minus = false;   // a minus as the first character (the signed fields)
 };
 
 // The typed characters, blank-filled to the longest key limit.

@@ -14,3 +14,10 @@ void Wframe(const std::int16_t& frame_attribute, const std::int16_t& text_attrib
             const std::int16_t& top, const std::int16_t& left, const std::int16_t& rows,
             const std::int16_t& cols, std::string_view title, const std::int16_t& title_placement,
             const std::int16_t& bracket_style, const std::int16_t& frame_style);
+
+// Signed integer input fields: as the numeric input fields, and a minus may lead the digits.
+// status: 0 a value (an empty field or a lone minus gives 0), 1 cancelled with Esc, -1 not a
+// number, -2 a number outside the result's range.
+std::int16_t WgetI2S(const std::uint16_t& wid, std::int16_t& status);
+std::int32_t WgetI4S(const std::uint16_t& wid, std::int16_t& status);
+std::int64_t WgetI8S(const std::uint16_t& wid, std::int16_t& status);

@@ -30,6 +30,9 @@ inline constexpr KeyPair CtrlLeft{0x73, 0};
 inline constexpr KeyPair CtrlRight{0x74, 0};
 inline constexpr KeyPair Insert{0x52, 0};
 inline constexpr KeyPair Delete{0x53, 0};
+// Not a key: the terminal's size changed (delivered only to a machine that asks for it).
+// Character 0 and a scan code no key has, so code that does not know it passes it by.
+inline constexpr KeyPair Resize{0xFF, 0};
 // F1 to F10 have the scan codes 3Bh to 44h.
 constexpr KeyPair function_key(int n) {
   return KeyPair{static_cast<std::uint8_t>(0x3A + n), 0};

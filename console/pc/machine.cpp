@@ -1,5 +1,6 @@
 #include "pc/machine.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,8 @@ namespace {
 constexpr std::uint16_t kBiosData = 0x40;
 constexpr std::uint16_t kModeOffset = 0x49;
 constexpr std::uint16_t kColumnsOffset = 0x4A;
+constexpr std::uint16_t kPageBytesOffset = 0x4C;
+constexpr std::uint16_t kLastRowOffset = 0x84;
 constexpr std::uint16_t kCursorsOffset = 0x50;  // one word per page: column low, row high
 constexpr std::uint16_t kShapeOffset = 0x60;    // end line low, start line high
 constexpr std::uint16_t kPageOffset = 0x62;
@@ -27,15 +30,40 @@ std::uint8_t page_index(std::uint8_t page) {
 
 Machine::Machine(std::uint8_t mode) : memory_(kMemorySize), dos_(memory_.data()) {
   set_byte(linear(kBiosData, kModeOffset), mode);
-  set_word(kBiosData, kColumnsOffset, kColumns);
-  set_byte(linear(kBiosData, kPageOffset), 0);
   set_word(kBiosData, kShapeOffset, mode == 7 ? 0x0B0C : 0x0607);
-  for (std::uint8_t page = 0; page < kPages; ++page) {
-    const std::uint16_t segment = page_segment(page);
-    for (std::uint16_t offset = 0; offset < kPageParagraphs * 16; offset += 2) {
-      set_word(segment, offset, 0x0720);
+  set_text_mode(kColumns, kRows);
+}
+
+void Machine::fitting_mode(int& columns, int& rows) {
+  columns = std::clamp(columns, 1, kMaxModeColumns);
+  rows = std::clamp(rows, 1, std::min(kMaxModeRows, kDisplayBytes / (2 * columns)));
+}
+
+void Machine::set_text_mode(int columns, int rows) {
+  fitting_mode(columns, rows);
+  const int bytes = (columns * rows * 2 + 255) / 256 * 256;
+  set_word(kBiosData, kColumnsOffset, static_cast<std::uint16_t>(columns));
+  set_byte(linear(kBiosData, kLastRowOffset), static_cast<std::uint8_t>(rows - 1));
+  set_word(kBiosData, kPageBytesOffset, static_cast<std::uint16_t>(bytes));
+  set_byte(linear(kBiosData, kPageOffset), 0);
+  const int pages = std::min(kPages, kDisplayBytes / bytes);
+  for (int page = 0; page < pages; ++page) {
+    const std::uint16_t segment = page_segment(static_cast<std::uint8_t>(page));
+    for (int offset = 0; offset < bytes; offset += 2) {
+      set_word(segment, static_cast<std::uint16_t>(offset), 0x0720);
     }
   }
+  for (std::uint8_t page = 0; page < kPages; ++page) set_cursor(page, 0, 0);
+}
+
+int Machine::columns() const {
+  return word(kBiosData, kColumnsOffset);
+}
+int Machine::rows() const {
+  return byte(linear(kBiosData, kLastRowOffset)) + 1;
+}
+std::uint16_t Machine::page_bytes() const {
+  return word(kBiosData, kPageBytesOffset);
 }
 
 void print_stop(const std::string& message) {
@@ -133,7 +161,7 @@ std::uint16_t Machine::cursor_shape() const {
 
 std::uint16_t Machine::page_segment(std::uint8_t page) const {
   const std::uint16_t base = mode() == 7 ? kMonoSegment : kColourSegment;
-  return static_cast<std::uint16_t>(base + page_index(page) * kPageParagraphs);
+  return static_cast<std::uint16_t>(base + page_index(page) * (page_bytes() / 16));
 }
 
 std::uint16_t Machine::cell(std::uint8_t page, int row, int column) const {

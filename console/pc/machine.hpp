@@ -43,11 +43,17 @@ inline constexpr int kRows = 25;
 inline constexpr int kColumns = 80;
 inline constexpr int kPages = 8;
 inline constexpr std::uint16_t kHiddenCursor = 0x2000;
+// Text modes of other sizes: at most 255 columns and rows, and a page within the 32 KiB of
+// display memory from the mode's segment (240 x 64 takes 30,720 bytes).
+inline constexpr int kMaxModeColumns = 255;
+inline constexpr int kMaxModeRows = 255;
+inline constexpr int kDisplayBytes = 0x8000;
 
 // Byte offset of screen cell (row, column) from the start of its display page: one word per
 // cell (character, then attribute), rows one after another. The one place that lays cells out.
-constexpr std::uint16_t cell_offset(int row, int column) {
-  return static_cast<std::uint16_t>(row * kColumns * 2 + column * 2);
+// A text mode of another width (Machine::columns) lays its rows out the same way.
+constexpr std::uint16_t cell_offset(int row, int column, int columns = kColumns) {
+  return static_cast<std::uint16_t>(row * columns * 2 + column * 2);
 }
 
 class Machine {
@@ -88,6 +94,35 @@ class Machine {
                   std::uint16_t count);                                                   // 09h
   void video_state(std::uint8_t& mode, std::uint8_t& columns, std::uint8_t& page) const;  // 0Fh
 
+  // A text mode of another size in the current mode number (3 or 7): columns at 40:4A,
+  // rows - 1 at 40:84, the page size at 40:4C (bytes, a multiple of 256). Every page that
+  // fits display memory is blanked with attribute 07h, the active page is 0 and every
+  // cursor goes to (0, 0), as a mode set does. The size is cut to what display memory and
+  // the byte-wide cursor hold; 80 x 25 is the mode the machine starts in.
+  void set_text_mode(int columns, int rows);
+  // The largest mode size display memory holds for a wished size: columns first.
+  static void fitting_mode(int& columns, int& rows);
+  int columns() const;
+  int rows() const;
+  std::uint16_t page_bytes() const;
+  // Byte offset of cell (row, column) in a page of the current mode.
+  std::uint16_t cell_offset(int row, int column) const {
+    return pc::cell_offset(row, column, columns());
+  }
+
+  // The terminal the machine is shown on, as its frontend reports it: rows and columns,
+  // 0 when no terminal tells (a headless machine).
+  void set_terminal_size(int rows, int columns) {
+    terminal_rows_ = rows;
+    terminal_columns_ = columns;
+  }
+  int terminal_rows() const { return terminal_rows_; }
+  int terminal_columns() const { return terminal_columns_; }
+  // A program that lays itself out to the terminal asks for keys::Resize, which the
+  // frontend then delivers after the terminal's size changed; others never see it.
+  void set_resize_keys(bool wanted) { resize_keys_ = wanted; }
+  bool resize_keys() const { return resize_keys_; }
+
   // Helpers over the BIOS data area and display memory, for the frontend and tests.
   std::uint8_t mode() const;
   std::uint8_t active_page() const;
@@ -126,6 +161,9 @@ class Machine {
   StopHandler stop_handler_;
   std::uint8_t status_port_ = 0;
   std::uint64_t retrace_waits_ = 0;
+  int terminal_rows_ = 0;
+  int terminal_columns_ = 0;
+  bool resize_keys_ = false;
 };
 
 // Installs a machine as the current one for its lifetime, and puts the previous one back.

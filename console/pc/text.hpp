@@ -8,9 +8,11 @@ namespace pc {
 inline constexpr char kTerminator = '`';
 
 // The characters of a text that are shown: those before its terminator.
+// A plain scan: find_first_of would search the two terminators once per character.
 constexpr std::string_view shown(std::string_view text) {
-  const auto end = text.find_first_of(std::string_view("`\0", 2));
-  return end == std::string_view::npos ? text : text.substr(0, end);
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != kTerminator && text[end] != '\0') ++end;
+  return text.substr(0, end);
 }
 
 }  // namespace pc

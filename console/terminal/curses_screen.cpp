@@ -137,6 +137,11 @@ bool CursesScreen::has_colours() const {
   return state_->open && has_colors();
 }
 
+void CursesScreen::size(int& rows, int& columns) const {
+  rows = state_->open ? LINES : 0;
+  columns = state_->open ? COLS : 0;
+}
+
 bool CursesScreen::is_open() const {
   return state_->open;
 }

@@ -24,6 +24,8 @@ class CursesScreen {
   CursesScreen& operator=(const CursesScreen&) = delete;
 
   bool has_colours() const;
+  // The terminal's size now (0 x 0 once closed).
+  void size(int& rows, int& columns) const;
 
   // Shows the active page of the machine, its cursor and cursor shape. Only cells that
   // changed since the last call are drawn, and curses sends only what differs on screen.

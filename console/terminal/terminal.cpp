@@ -13,6 +13,14 @@ namespace term {
 
 namespace {
 
+// The machine knows the terminal's size, so a program can ask for a mode that fills it.
+void tell_terminal_size(const CursesScreen& screen, pc::Machine& machine) {
+  int rows = 0;
+  int columns = 0;
+  screen.size(rows, columns);
+  machine.set_terminal_size(rows, columns);
+}
+
 Terminal*& active_terminal() {
   static Terminal* terminal = nullptr;
   return terminal;
@@ -53,6 +61,7 @@ void Terminal::take_keyboard() {
   previous_key_source_ = machine_->key_source();
   machine_->set_key_source(this);
   machine_->set_stop_handler([this](const std::string& message) { stop(message); });
+  tell_terminal_size(*screen_, *machine_);
 }
 
 std::string Terminal::start() {
@@ -102,11 +111,17 @@ void Terminal::present() {
 
 pc::KeyPair Terminal::next_key() {
   for (;;) {
+    tell_terminal_size(*screen_, *machine_);
     present();
     const Input input = screen_->read_input();
     if (input.kind == Input::Kind::Key) return input.key;
     if (input.kind == Input::Kind::Ended) input_ended();
-    // A resize: the next turn presents the whole page again.
+    // A resize: the next turn presents the whole page again, and a program that lays
+    // itself out to the terminal hears of it.
+    if (machine_->resize_keys()) {
+      tell_terminal_size(*screen_, *machine_);
+      return pc::keys::Resize;
+    }
   }
 }
 

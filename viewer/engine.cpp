@@ -1,0 +1,54 @@
+// The engine's entry: checks the matrix and hands it to the layout asked for.
+#include "engine.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "classic_view.hpp"
+#include "fit_view.hpp"
+
+namespace engine {
+
+std::size_t element_size(Kind kind) {
+  switch (kind) {
+    case Kind::R4:
+      return 4;
+    case Kind::R8:
+      return 8;
+    case Kind::I2:
+      return 2;
+    case Kind::I4:
+      break;
+  }
+  return 4;
+}
+
+Layout layout_from_environment() {
+  const char* value = std::getenv("MATVIEW_LAYOUT");
+  return value != nullptr && std::strcmp(value, "fit") == 0 ? Layout::Fit : Layout::Classic;
+}
+
+void view(const Matrix& matrix, const ViewOptions& options) {
+  const auto code = static_cast<std::int16_t>(matrix.kind);
+  const bool known = code >= 1 && code <= 4;
+  const bool empty = !known || matrix.rows < 1 || matrix.cols < 1;
+  constexpr std::int64_t kClassicLargest = 32767;
+  // The classic screens have 16-bit counts: a larger matrix gets the fit layout rather
+  // than a view that cannot reach its end.
+  const bool classic = options.layout == Layout::Classic && matrix.rows <= kClassicLargest &&
+                       matrix.cols <= kClassicLargest;
+  if (classic || empty) {
+    std::string title = matrix.title.substr(0, 12);
+    title.resize(12, ' ');
+    const auto clip = [](std::int64_t count) {
+      return static_cast<std::int16_t>(count < -32768 ? -32768 : count > 32767 ? 32767 : count);
+    };
+    dc::detail::run_classic(empty ? nullptr : &matrix, code, clip(matrix.rows), clip(matrix.cols),
+                            title);
+    return;
+  }
+  fit::run_fit(matrix);
+}
+
+}  // namespace engine

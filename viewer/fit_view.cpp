@@ -1,0 +1,480 @@
+// The fit layout: the machine takes a text mode of the terminal's size, the viewer's four
+// windows take the whole screen, and the grid shows as many rows and cells as fit. A resize
+// lays the screen out again around the highlighted element.
+#include "fit_view.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells.hpp"
+#include "dc.hpp"
+#include "dc_cell.hpp"
+#include "fit_layout.hpp"
+#include "fit_navigate.hpp"
+#include "pc/keys.hpp"
+#include "pc/machine.hpp"
+#include "screen.hpp"
+#include "window.hpp"
+
+namespace fit {
+namespace {
+
+constexpr std::string_view kNoTitle = "`";
+constexpr std::int16_t kF1 = 0x3B;
+
+std::string terminated(std::string text) {
+  return shown(std::move(text)) + "`";
+}
+
+// What was on the screen before the viewer: the mode's size, page 0 and the cursor.
+struct CallerScreen {
+  int columns = 80;
+  int rows = 25;
+  std::vector<std::uint16_t> cells;
+  std::uint8_t cursor_row = 0;
+  std::uint8_t cursor_column = 0;
+
+  static CallerScreen save(const pc::Machine& m) {
+    CallerScreen s;
+    s.columns = m.columns();
+    s.rows = m.rows();
+    for (int r = 0; r < s.rows; ++r)
+      for (int c = 0; c < s.columns; ++c) s.cells.push_back(m.cell(0, r, c));
+    std::uint16_t shape = 0;
+    m.get_cursor(0, s.cursor_row, s.cursor_column, shape);
+    return s;
+  }
+
+  void restore(pc::Machine& m) const {
+    m.set_text_mode(columns, rows);
+    const std::uint16_t segment = m.page_segment(0);
+    std::size_t k = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c, ++k)
+        m.set_word(segment, static_cast<std::uint16_t>((r * columns + c) * 2), cells[k]);
+    m.set_cursor(0, cursor_row, cursor_column);
+  }
+};
+
+class FitViewer {
+ public:
+  explicit FitViewer(const engine::Matrix& matrix)
+      : matrix_(matrix), cells_(matrix), machine_(pc::Machine::current()) {}
+
+  void run();
+
+ private:
+  // The screen: the mode for the terminal, the windows, the bars.
+  void lay_out();
+  void close_windows();
+  bool terminal_changed() const;
+  void open_window(std::uint16_t& wid, int top, int rows, std::int16_t style);
+
+  void redraw();
+  // Writes line k of the grid (0 the heading) at its screen row, only where it differs
+  // from what the line held before: a redraw then costs what changed.
+  void put_line(std::size_t k, const std::string& line);
+  void draw_header();
+  void draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted);
+  std::optional<numtext::Value> current_value() const;
+
+  void prompt(const std::string& text, bool with_cancel);
+  void clear_prompt();
+  void show_message(const std::string& text);
+  bool confirm_quit();
+  void go_to();
+  void edit();
+  void help();
+
+  std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
+  std::int64_t col_label(std::int64_t col) const { return matrix_.first_col_label + col - 1; }
+
+  const engine::Matrix& matrix_;
+  engine::detail::Cells cells_;
+  pc::Machine& machine_;
+  Geometry geometry_;
+  View view_;
+  std::uint16_t back_ = 0, head_ = 0, grid_ = 0, help_ = 0;
+  std::uint8_t normal_ = 7, reverse_ = 0x70;
+  std::string message_;
+  std::vector<std::string> on_screen_;
+};
+
+void FitViewer::open_window(std::uint16_t& wid, int top, int rows, std::int16_t style) {
+  const std::int16_t attribute = 7;
+  const std::int16_t left = 0;
+  const auto cols = static_cast<std::int16_t>(geometry_.width - 2);
+  const std::int16_t placement = 0;
+  const std::int16_t brackets = 0;
+  Wopen(wid, attribute, attribute, static_cast<std::int16_t>(top), left,
+        static_cast<std::int16_t>(rows), cols, kNoTitle, style, placement, brackets);
+}
+
+bool FitViewer::terminal_changed() const {
+  if (machine_.terminal_rows() <= 0 || machine_.terminal_columns() <= 0) return false;
+  int columns = 0;
+  int rows = 0;
+  mode_for_terminal(machine_.terminal_columns(), machine_.terminal_rows(), columns, rows);
+  return columns != machine_.columns() || rows != machine_.rows();
+}
+
+void FitViewer::lay_out() {
+  if (terminal_changed()) {
+    int columns = 0;
+    int rows = 0;
+    mode_for_terminal(machine_.terminal_columns(), machine_.terminal_rows(), columns, rows);
+    machine_.set_text_mode(columns, rows);
+  }
+  geometry_ = geometry_for(machine_.columns(), machine_.rows(), matrix_);
+  const Geometry& g = geometry_;
+  open_window(back_, 0, g.height - 2, 0);
+  open_window(head_, 0, 1, 1);
+  open_window(help_, g.height - 3, 1, 1);
+  open_window(grid_, 3, g.grid_window_rows, 1);
+
+  // The help line: the classic keys, then the help key.
+  char line[dc::kLineLength + 1];
+  const std::int16_t whole = dc::kLineLength;
+  dcblank(line, whole);
+  Nwrite(line, whole, HELPFMT,
+         {std::string_view("\x18"), std::string_view("\x19"), std::string_view("\x1A"),
+          std::string_view("\x1B"), std::string_view("\x1A"), std::string_view("\x1B")});
+  std::string help_line(line, static_cast<std::size_t>(std::string_view(line, 132).find('`')));
+  help_line += "  F1/? Help";
+  std::int16_t one = 1;
+  std::int16_t column = 1;
+  Wsetcp(help_, one, column);
+  Vputs(terminated(help_line.substr(0, static_cast<std::size_t>(g.interior))));
+
+  std::int16_t reversed = 0;
+  Vrevattr(normal_, reversed);
+  reverse_ = static_cast<std::uint8_t>(reversed);
+  // The reverse bars: the heading row across, the label column down all grid rows.
+  const std::string bar(static_cast<std::size_t>(g.interior), ' ');
+  Vputsat(reverse_, terminated(bar), 4, 1, 0);
+  const std::string label_bar(static_cast<std::size_t>(g.label_width), ' ');
+  for (int r = 1; r <= g.grid_rows; ++r)
+    Vputsat(reverse_, terminated(label_bar), static_cast<std::uint8_t>(4 + r), 1, 0);
+
+  on_screen_.assign(static_cast<std::size_t>(g.grid_rows + 1), std::string());
+  view_ = view_showing(view_, view_.current_row(), view_.current_col(), g.grid_rows, g.grid_cols,
+                       matrix_.rows, matrix_.cols);
+}
+
+void FitViewer::close_windows() {
+  Wclose(grid_);
+  Wclose(help_);
+  Wclose(head_);
+  Wclose(back_);
+}
+
+std::optional<numtext::Value> FitViewer::current_value() const {
+  return cells_.value(view_.current_row(), view_.current_col());
+}
+
+void FitViewer::draw_header() {
+  std::int16_t one = 1;
+  std::int16_t column = 1;
+  Wsetcp(head_, one, column);
+  Vputs(terminated(header_text(matrix_, geometry_.interior, row_label(view_.current_row()),
+                               col_label(view_.current_col()), current_value())));
+}
+
+void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted) {
+  const Geometry& g = geometry_;
+  const std::string text =
+      cell_text(matrix_.kind, g.cell_width,
+                cells_.value(view_.top + view_row - 1, view_.left + view_col - 1));
+  Vputsat(highlighted ? reverse_ : normal_, terminated(text),
+          static_cast<std::uint8_t>(g.cell_screen_row(view_row)),
+          static_cast<std::uint8_t>(g.cell_screen_column(view_col)), 0);
+}
+
+void FitViewer::put_line(std::size_t k, const std::string& line) {
+  std::string& old = on_screen_[k];
+  const auto row = static_cast<std::uint8_t>(4 + k);
+  const std::string_view text(line);
+  if (old.size() != line.size()) {
+    Vsetcur(row, 1, 0);
+    Vputs(text);
+    old = line;
+    return;
+  }
+  // Runs of changed characters; a few unchanged ones inside a run are cheaper to rewrite
+  // than to skip.
+  constexpr std::size_t kGap = 8;
+  const char* now = line.data();
+  const char* before = old.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  for (;;) {
+    i = static_cast<std::size_t>(std::mismatch(now + i, now + n, before + i).first - now);
+    if (i >= n) break;
+    std::size_t end = i + 1;
+    for (std::size_t j = i + 1; j < n && j < end + kGap; ++j)
+      if (now[j] != before[j]) end = j + 1;
+    Vsetcur(row, static_cast<std::uint8_t>(1 + i), 0);
+    Vputs(text.substr(i, end - i));
+    i = end;
+  }
+  old = line;
+}
+
+void FitViewer::redraw() {
+  const Geometry& g = geometry_;
+  if (!cells_.refresh(view_.top, view_.left, view_.rows, view_.cols)) message_ = cells_.failure();
+  const auto width = static_cast<std::size_t>(g.interior);
+  const auto cell = static_cast<std::size_t>(g.cell_width);
+
+  // The heading: "Row/Col", then the column labels or names.
+  std::string line = "Row/Col";
+  line.resize(static_cast<std::size_t>(g.label_width), ' ');
+  for (std::int64_t j = 0; j < view_.cols; ++j) {
+    const std::int64_t column = view_.left + j;
+    if (!matrix_.column_names.empty() &&
+        column <= static_cast<std::int64_t>(matrix_.column_names.size())) {
+      std::string name =
+          shown(matrix_.column_names[static_cast<std::size_t>(column - 1)].substr(0, cell - 1));
+      line.append(cell - name.size(), ' ');
+      line += name;
+    } else {
+      line += integer_text(col_label(column), g.cell_width);
+    }
+  }
+  line.resize(width, ' ');
+  put_line(0, line);
+
+  // The data lines, characters only: the bars keep their attributes.
+  for (std::int64_t i = 1; i <= g.grid_rows; ++i) {
+    line.clear();
+    if (i <= view_.rows) {
+      line = integer_text(row_label(view_.top + i - 1), g.label_width);
+      for (std::int64_t j = 1; j <= view_.cols; ++j)
+        append_cell(line, matrix_.kind, g.cell_width,
+                    cells_.value(view_.top + i - 1, view_.left + j - 1));
+    }
+    line.resize(width, ' ');
+    put_line(static_cast<std::size_t>(i), line);
+  }
+  draw_cell(view_.row, view_.col, true);
+  draw_header();
+}
+
+void FitViewer::prompt(const std::string& text, bool with_cancel) {
+  clear_prompt();
+  if (with_cancel) {
+    std::int16_t row = static_cast<std::int16_t>(geometry_.prompt_row);
+    std::int16_t column = static_cast<std::int16_t>(std::max(1, geometry_.interior - 18));
+    Wsetcp(grid_, row, column);
+    Wprint(grid_, "<Esc-Cancel>`");
+  }
+  std::int16_t row = static_cast<std::int16_t>(geometry_.prompt_row);
+  std::int16_t column = 1;
+  Wsetcp(grid_, row, column);
+  Wprint(grid_, terminated(text));
+}
+
+void FitViewer::clear_prompt() {
+  std::int16_t row = static_cast<std::int16_t>(geometry_.prompt_row);
+  std::int16_t column = 1;
+  Wsetcp(grid_, row, column);
+  Wcleol(grid_);
+}
+
+void FitViewer::show_message(const std::string& text) {
+  prompt(" " + text.substr(0, static_cast<std::size_t>(std::max(0, geometry_.interior - 2))),
+         false);
+}
+
+bool FitViewer::confirm_quit() {
+  Vcuron();
+  prompt("Return To Main Menu ?(Y/N): ", false);
+  std::int16_t scan = 0;
+  std::int16_t character = 0;
+  // A resize is no answer; the screen is laid out again after the question.
+  do {
+    Kgetkey(scan, character);
+  } while (character == 0 && scan == pc::keys::Resize.scan);
+  const bool yes = character == 'Y' || character == 'y';
+  Wprint(grid_, yes ? "Y`" : "N`");
+  clear_prompt();
+  Vcuroff();
+  return yes;
+}
+
+void FitViewer::go_to() {
+  Vcuron();
+  const auto read_label = [&](const char* text, std::int64_t first, std::int64_t count,
+                              std::int64_t& index) {
+    Wprint(grid_, text);
+    std::int16_t status = 0;
+    std::int64_t label = WgetI8S(grid_, status);
+    if (status == 1) return false;
+    if (status == -1) {
+      message_ = "Not a number";
+      return false;
+    }
+    if (status == 0 && label == 0 && first > 0) {
+      // An empty entry is the first row or column, shown where the cursor stands.
+      label = first;
+      Wprint(grid_, terminated(integer_text(label, 0)));
+    }
+    if (status == -2 || label < first || label > first + count - 1) {
+      message_ =
+          "Out of range: " + integer_text(first, 0) + " to " + integer_text(first + count - 1, 0);
+      return false;
+    }
+    index = label - first + 1;
+    return true;
+  };
+  prompt(" Go To Row: ", true);
+  std::int64_t row = 0;
+  std::int64_t col = 0;
+  const bool chosen = read_label("`", matrix_.first_row_label, matrix_.rows, row) &&
+                      read_label(" Col: `", matrix_.first_col_label, matrix_.cols, col);
+  clear_prompt();
+  Vcuroff();
+  if (!chosen) return;
+  const Step step = place_goto(view_, row, col, matrix_.rows, matrix_.cols);
+  if (step.ending == Ending::Move) {
+    draw_cell(view_.row, view_.col, false);
+    view_ = step.view;
+    draw_cell(view_.row, view_.col, true);
+    draw_header();
+  } else {
+    draw_cell(view_.row, view_.col, false);
+    view_ = step.view;
+    redraw();
+  }
+}
+
+void FitViewer::edit() {
+  if (matrix_.read_only) {
+    message_ = "Read-only: nothing is stored";
+    return;
+  }
+  Vcuron();
+  prompt(" Enter Cell Value: ", true);
+  std::int16_t status = 0;
+  engine::SourceResult result;
+  const auto store = [&](const auto& value) {
+    if (status == 0) result = cells_.store(view_.current_row(), view_.current_col(), &value);
+  };
+  switch (matrix_.kind) {
+    case engine::Kind::R4:
+      store(WgetR4(grid_, status));
+      break;
+    case engine::Kind::R8:
+      store(WGETR8(grid_, status));
+      break;
+    case engine::Kind::I2:
+      store(WgetI2S(grid_, status));
+      break;
+    case engine::Kind::I4:
+      store(WgetI4S(grid_, status));
+      break;
+  }
+  clear_prompt();
+  Vcuroff();
+  if (status == -1) message_ = "Not a number";
+  if (status == -2) message_ = "Out of range";
+  if (!result.message.empty()) message_ = result.message;
+  draw_cell(view_.row, view_.col, true);
+  draw_header();
+}
+
+void FitViewer::help() {
+  static constexpr std::string_view kLines[] = {
+      "Arrows           one cell",
+      "PgUp PgDn        one page up or down",
+      "Ctrl+Left/Right  one page left or right",
+      "Home End         first or last cell",
+      "G                go to a row and column",
+      "E                edit the highlighted cell",
+      "Q                quit",
+      "F1 ?             this help",
+      "",
+      "Press any key to continue",
+  };
+  const int rows = static_cast<int>(std::size(kLines));
+  const int cols = 48;
+  const int top = std::max(0, (geometry_.height - rows - 2) / 2);
+  const int left = std::max(0, (geometry_.width - cols - 2) / 2);
+  std::uint16_t wid = 0;
+  const std::int16_t attribute = 7;
+  Wopen(wid, attribute, attribute, static_cast<std::int16_t>(top), static_cast<std::int16_t>(left),
+        static_cast<std::int16_t>(rows), static_cast<std::int16_t>(cols), " Keys `", 1, 0, 0);
+  for (int r = 0; r < rows; ++r) {
+    std::int16_t row = static_cast<std::int16_t>(r + 1);
+    std::int16_t column = 2;
+    Wsetcp(wid, row, column);
+    Wprint(wid, terminated(std::string(kLines[r])));
+  }
+  std::int16_t scan = 0;
+  std::int16_t character = 0;
+  Kgetkey(scan, character);
+  Wclose(wid);
+}
+
+void FitViewer::run() {
+  const CallerScreen caller = CallerScreen::save(machine_);
+  const bool resize_keys = machine_.resize_keys();
+  machine_.set_resize_keys(true);
+  Vcuroff();
+  lay_out();
+  redraw();
+  for (;;) {
+    if (terminal_changed()) {
+      close_windows();
+      lay_out();
+      redraw();
+    }
+    if (!message_.empty()) show_message(message_);
+    const bool message_shown = !message_.empty();
+    message_.clear();
+    std::int16_t scan = 0;
+    std::int16_t character = 0;
+    Kgetkey(scan, character);
+    if (message_shown) clear_prompt();
+    if (character >= 'a' && character <= 'z') character = static_cast<std::int16_t>(character - 32);
+
+    if (character == 'Q') {
+      if (confirm_quit()) break;
+    } else if (character == 'G') {
+      go_to();
+    } else if (character == 'E') {
+      edit();
+    } else if (character == '?' || (character == 0 && scan == kF1)) {
+      help();
+    } else if (character == 0) {
+      const Step step = navigate(view_, scan, matrix_.rows, matrix_.cols);
+      if (step.ending == Ending::Move) {
+        draw_cell(view_.row, view_.col, false);
+        view_ = step.view;
+        draw_cell(view_.row, view_.col, true);
+        draw_header();
+      } else if (step.ending == Ending::Redraw) {
+        draw_cell(view_.row, view_.col, false);
+        view_ = step.view;
+        redraw();
+      }
+    }
+  }
+  // As the classic viewer leaves it: the cursor shown, where the caller had it.
+  Vcuron();
+  close_windows();
+  if (caller.columns != machine_.columns() || caller.rows != machine_.rows())
+    caller.restore(machine_);
+  machine_.set_resize_keys(resize_keys);
+}
+
+}  // namespace
+
+void run_fit(const engine::Matrix& matrix) {
+  FitViewer viewer(matrix);
+  viewer.run();
+}
+
+}  // namespace fit
