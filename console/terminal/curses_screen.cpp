@@ -1,6 +1,7 @@
 #include "terminal/curses_screen.hpp"
 
 #include <curses.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,10 +65,18 @@ struct CursesScreen::State {
   WINDOW* pad = nullptr;
   bool open = false;
   termios shell_modes{};
+  // Curses installs handlers of its own for these; the program gets its own back on close.
+  struct sigaction suspend_action {};
+  struct sigaction resize_action {};
   Palette palette = Palette::TerminalDefaults;
   Presenter presenter;
   std::optional<CursesDisplay> display;
   std::optional<CursesInput> input;
+
+  void restore_signals() const {
+    sigaction(SIGTSTP, &suspend_action, nullptr);
+    sigaction(SIGWINCH, &resize_action, nullptr);
+  }
 
   // After a resize: everything is drawn afresh and the terminal is cleared, since it may
   // have moved or dropped what it showed.
@@ -92,8 +101,11 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   // Ours before curses starts, so curses leaves SIGINT and SIGTERM to us.
   emergency::install_handlers();
   std::fflush(stdout);
+  sigaction(SIGTSTP, nullptr, &state->suspend_action);
+  sigaction(SIGWINCH, nullptr, &state->resize_action);
   state->screen = newterm(nullptr, stdout, stdin);
   if (state->screen == nullptr) {
+    state->restore_signals();
     emergency::remove_handlers();
     const char* type = std::getenv("TERM");
     error = std::string("The terminal type '") + (type != nullptr ? type : "") +
@@ -171,6 +183,7 @@ void CursesScreen::close() {
   state_->screen = nullptr;
   // Whatever curses left unsaid; the modes exactly as the shell had them.
   tcsetattr(STDIN_FILENO, TCSANOW, &state_->shell_modes);
+  state_->restore_signals();
   emergency::remove_handlers();
 }
 

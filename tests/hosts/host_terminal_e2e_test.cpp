@@ -63,6 +63,15 @@ TEST(HostTerminal, CppHostWithOnlyTheCppHeaderGetsTheViewer) {
   EXPECT_EQ(session.pane_format("#{alternate_on}"), "0");
 }
 
+TEST(HostTerminal, SignalHandlersComeBackAsTheHostHadThem) {
+  TmuxSession session({SIGNAL_HOST});
+  quit_viewer(session, "SIGNAL HOST");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  EXPECT_TRUE(session.wait_for_text("after: SIGTSTP default, SIGWINCH default"))
+      << session.screen();
+  EXPECT_NE(session.screen().find("before: SIGTSTP default, SIGWINCH default"), std::string::npos);
+}
+
 class RedirectedHost : public TempDir {};
 
 TEST_F(RedirectedHost, OutputIntoAPipeCarriesOnlyTheHostsLines) {

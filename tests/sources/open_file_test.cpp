@@ -47,7 +47,7 @@ TEST_F(OpeningFiles, WhatIsNoMatrixFileIsRefusedByName) {
       {write("binary.dat", std::string("\x7f"
                                        "ELF\x02\x01\x01\0\0\0",
                                        10)),
-       ": not a matrix file matview reads (.npy, Matrix Market, CSV or TSV)"},
+       ": not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)"},
       {folder.string(), ": is a directory, not a file"},
       {"/dev/null", ": is not a regular file"},
   };

@@ -15,19 +15,7 @@ pc::KeyPair ScriptedKeys::next_key() {
 }
 
 void ScriptedKeys::type(std::string_view text) {
-  for (const char c : text) {
-    const auto key = pc::key_for_char(c);
-    if (!key) throw std::invalid_argument("no key types this character");
-    push(*key);
-  }
-}
-
-Key::Key(const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    const auto key = pc::key_for_char(*c);
-    if (!key) throw std::invalid_argument("no key types this character");
-    pairs.push_back(*key);
-  }
+  for (const pc::KeyPair key : typed(text)) push(key);
 }
 
 MachineTest::MachineTest(std::uint8_t mode) : machine_(mode), scope_(machine_) {
@@ -38,9 +26,7 @@ MachineTest::MachineTest(std::uint8_t mode) : machine_(mode), scope_(machine_) {
 MachineTest::~MachineTest() = default;
 
 void MachineTest::press(std::initializer_list<Key> keys) {
-  for (const Key& key : keys) {
-    for (const pc::KeyPair& pair : key.pairs) keys_.push(pair);
-  }
+  for (const Key& key : keys) keys_.push(key);
 }
 
 void MachineTest::expect_all_keys_read() {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "key_script.hpp"
 #include "pc/machine.hpp"
 
 namespace testing_support {
@@ -31,6 +32,7 @@ class ScriptedKeys : public pc::KeySource {
  public:
   pc::KeyPair next_key() override;
   void push(pc::KeyPair key) { keys_.push_back(key); }
+  void push(const Key& key) { keys_.insert(keys_.end(), key.pairs.begin(), key.pairs.end()); }
   // Each printable character as its US-layout key pair.
   void type(std::string_view text);
   std::size_t pending() const { return keys_.size(); }
@@ -39,13 +41,6 @@ class ScriptedKeys : public pc::KeySource {
  private:
   std::deque<pc::KeyPair> keys_;
   int delivered_ = 0;
-};
-
-// A key script entry: a named key, or a run of typed characters.
-struct Key {
-  Key(pc::KeyPair pair) : pairs{pair} {}  // NOLINT: implicit on purpose
-  Key(const char* text);                  // NOLINT: implicit on purpose
-  std::vector<pc::KeyPair> pairs;
 };
 
 class MachineTest : public ::testing::Test {

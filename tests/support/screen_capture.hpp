@@ -46,15 +46,13 @@ struct Screen {
 
 // A script entry: a key, typed characters, or Snap (capture the screen at the next key
 // request).
-struct Step {
-  Step(pc::KeyPair key) : keys{key} {}  // NOLINT: implicit on purpose
-  Step(const char* text);               // NOLINT: implicit on purpose
+struct Step : testing_support::Key {
+  using Key::Key;
   static Step snap() {
     Step s("");
     s.capture = true;
     return s;
   }
-  std::vector<pc::KeyPair> keys;
   bool capture = false;
 };
 inline const Step Snap = Step::snap();
@@ -115,18 +113,10 @@ inline std::string Screen::joined() const {
   return all;
 }
 
-inline Step::Step(const char* text) {
-  for (const char* c = text; *c != '\0'; ++c) {
-    const auto key = pc::key_for_char(*c);
-    if (!key) throw std::invalid_argument("no key types this character");
-    keys.push_back(*key);
-  }
-}
-
 inline void CapturingKeys::script(std::initializer_list<Step> steps) {
   for (const Step& step : steps) {
     if (step.capture) entries_.push_back({true, {}});
-    for (const pc::KeyPair& key : step.keys) entries_.push_back({false, key});
+    for (const pc::KeyPair& key : step.pairs) entries_.push_back({false, key});
   }
 }
 

@@ -1,14 +1,15 @@
 // A storm of random keys on the viewer, for every element kind and for shapes from 1 x 1 to
 // 32767 x 3: navigation, GoTo with random targets, Edit with typed values (some cancelled,
 // some corrected with Backspace), stray letters, Esc and Quit answered No. After each
-// session only elements that took an Edit have changed, each to a value that was typed; the
+// session exactly the elements that took an accepted Edit have changed, each to the last
+// value typed at it (the highlighted cell is read off the screen as the Edit is accepted); the
 // guard elements around the array and the other kinds' arrays are untouched; the caller's
 // screen is back and no DOS block is left.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,66 @@ struct Guarded {
   std::vector<T> elements;
 };
 
+// The grid's highlighted cell as (row, column), 1-based, read off the screen: the row number
+// at the start of the highlighted line, the column number in the heading above the cell.
+// The status text cannot serve here, as it keeps its old content from row 32000 on.
+std::pair<long, long> highlighted_cell(const pc::Machine& machine) {
+  constexpr int kHeading = 4, kFirstLine = 5, kLastLine = 19, kFirstCell = 8, kLastCell = 78;
+  const auto character = [&](int row, int column) {
+    return static_cast<char>(machine.cell(0, row, column) & 0xFF);
+  };
+  const auto number = [&](int row, int first, int last) {
+    std::string digits;
+    for (int column = first; column <= last; ++column) {
+      if (character(row, column) != ' ') digits += character(row, column);
+    }
+    return digits.empty() ? -1L : std::stol(digits);
+  };
+  for (int row = kFirstLine; row <= kLastLine; ++row) {
+    for (int column = kFirstCell; column <= kLastCell; ++column) {
+      if ((machine.cell(0, row, column) >> 8) != 0x70) continue;
+      int last = column;
+      while (last < kLastCell && (machine.cell(0, row, last + 1) >> 8) == 0x70) ++last;
+      return {number(row, 1, 7), number(kHeading, column, last)};
+    }
+  }
+  return {-1, -1};
+}
+
+// Whether the Edit dialog's prompt is open: " Enter Cell Value: " on screen row 20.
+bool edit_prompt_open(const pc::Machine& machine) {
+  static const std::string kPrompt = " Enter Cell Value: ";
+  for (std::size_t i = 0; i < kPrompt.size(); ++i) {
+    if ((machine.cell(0, 20, static_cast<int>(i) + 1) & 0xFF) != kPrompt[i]) return false;
+  }
+  return true;
+}
+
+// The storm's keys, with a look at the screen as each Enter meant to end an Edit is read:
+// when the Edit dialog is open, the value typed goes to the highlighted element. (A step's
+// E can meet the viewer elsewhere, say in the message of a GoTo out of range.)
+class WatchedKeys : public testing_support::ScriptedKeys {
+ public:
+  pc::KeyPair next_key() override {
+    if (const auto edit = edits_.find(delivered());
+        edit != edits_.end() && edit_prompt_open(*machine_)) {
+      const auto [row, column] = highlighted_cell(*machine_);
+      stored_[{row, column}] = edit->second;
+    }
+    return ScriptedKeys::next_key();
+  }
+  // The key about to be pushed is an Enter meant to store `value` in the Edit dialog.
+  void expect_edit(double value) { edits_[delivered() + static_cast<int>(pending())] = value; }
+  void watch(const pc::Machine& machine) { machine_ = &machine; }
+  // The value each edited element should hold, by (row, column).
+  const std::map<std::pair<long, long>, double>& stored() const { return stored_; }
+
+ private:
+  const pc::Machine* machine_ = nullptr;
+  std::map<int, double> edits_;
+  std::map<std::pair<long, long>, double> stored_;
+};
+
 class KeyStormTest : public testing_support::MachineTest {
  protected:
   void key(pc::KeyPair pair) {
@@ -36,7 +97,8 @@ class KeyStormTest : public testing_support::MachineTest {
     ++pushed;
   }
   void text(const std::string& characters) {
-    for (const char c : characters) key(*pc::key_for_char(c));
+    session_keys.type(characters);
+    pushed += static_cast<int>(characters.size());
   }
 
   // A value as typed into the Edit field, and the value it gives: integers for the integer
@@ -53,8 +115,8 @@ class KeyStormTest : public testing_support::MachineTest {
     return typed;
   }
 
-  // One random step of the storm; the values of Edits ended with Enter go into `typed`.
-  void step(bool real, int nrows, int ncols, std::set<double>& typed) {
+  // One random step of the storm.
+  void step(bool real, int nrows, int ncols) {
     static const pc::KeyPair kNavigation[] = {
         pc::keys::Up,   pc::keys::Down,     pc::keys::Left,           pc::keys::Right,
         pc::keys::PgUp, pc::keys::PgDn,     pc::keys::Home,           pc::keys::End,
@@ -77,9 +139,10 @@ class KeyStormTest : public testing_support::MachineTest {
       text(target(ncols));
       key(random() % 10 == 0 ? pc::keys::Esc : pc::keys::Enter);
     } else if (choice < 96) {
-      text(random() % 2 ? "E" : "e");
       double value = 0;
       std::string typed_text = edit_text(real, value);
+      const bool accepted = random() % 5 != 0;
+      text(random() % 2 ? "E" : "e");
       // A slip corrected with Backspace, somewhere in the text.
       if (random() % 3 == 0) {
         const auto at = random() % (typed_text.size() + 1);
@@ -90,12 +153,8 @@ class KeyStormTest : public testing_support::MachineTest {
       } else {
         text(typed_text);
       }
-      if (random() % 5 == 0) {
-        key(pc::keys::Esc);
-      } else {
-        key(pc::keys::Enter);
-        typed.insert(value);
-      }
+      if (accepted) session_keys.expect_edit(value);
+      key(accepted ? pc::keys::Enter : pc::keys::Esc);
     } else if (choice < 99) {
       // Stray letters and digits the viewer has no use for (no Y, E or G among them).
       static const std::string kStray = "abcdfhijklmnoprstuvwxz0123456789-.";
@@ -123,7 +182,7 @@ class KeyStormTest : public testing_support::MachineTest {
   std::mt19937 random{20261212};
   int pushed = 0;
   // Each session's own script: keys a session leaves unread go with it.
-  testing_support::ScriptedKeys session_keys;
+  WatchedKeys session_keys;
 };
 
 // The busy screen a host leaves, every cell different.
@@ -168,38 +227,43 @@ void KeyStormTest::storm(std::int16_t nrows, std::int16_t ncols) {
   const std::vector<std::int16_t> i2_before = i2.elements;
   const std::vector<std::int32_t> i4_before = i4.elements;
 
-  session_keys = testing_support::ScriptedKeys();
+  session_keys = WatchedKeys();
+  session_keys.watch(machine());
   machine().set_key_source(&session_keys);
   fill_caller_screen(machine());
   const std::vector<std::uint16_t> screen_before = page_cells(machine());
-  std::set<double> typed;
   for (int k = 0; k < kKeysPerSession;) {
     const int before = pushed;
-    step(real, nrows, ncols, typed);
+    step(real, nrows, ncols);
     k += pushed - before;
   }
   quit();
   const std::int16_t kind = real ? (sizeof(T) == 4 ? 1 : 2) : (sizeof(T) == 2 ? 3 : 4);
   dcview(r4.data(), r8.data(), i2.data(), i4.data(), nrows, ncols, kind, "STORM TITLE ");
 
-  // The viewed array: its guards as they were, and every changed element a typed value.
+  // The viewed array: its guards as they were, each edited element the last value typed at
+  // it, every other element as it was.
   const std::vector<T>* before = nullptr;
   if constexpr (std::is_same_v<T, float>) before = &r4_before;
   if constexpr (std::is_same_v<T, double>) before = &r8_before;
   if constexpr (std::is_same_v<T, std::int16_t>) before = &i2_before;
   if constexpr (std::is_same_v<T, std::int32_t>) before = &i4_before;
-  int changed = 0;
+  std::vector<T> expected = *before;
+  for (const auto& [cell, value] : session_keys.stored()) {
+    const auto [row, column] = cell;
+    ASSERT_TRUE(row >= 1 && row <= nrows && column >= 1 && column <= ncols)
+        << "an Edit started with no highlighted cell on screen";
+    const auto index = static_cast<std::size_t>(row - 1) +
+                       static_cast<std::size_t>(column - 1) * static_cast<std::size_t>(nrows);
+    expected[kGuard + index] = static_cast<T>(value);
+  }
   for (std::size_t i = 0; i < viewed->elements.size(); ++i) {
-    const T now = viewed->elements[i];
-    if (now == (*before)[i]) continue;
     const bool guard = i < kGuard || i >= kGuard + count;
-    EXPECT_FALSE(guard) << "guard element " << i << " changed";
-    EXPECT_TRUE(typed.contains(static_cast<double>(now)))
-        << "element " << i - kGuard << " holds " << now << ", which was never typed";
-    ++changed;
+    EXPECT_EQ(viewed->elements[i], expected[i])
+        << (guard ? "guard element " : "element ") << (guard ? i : i - kGuard);
   }
   if (count >= 4) {
-    EXPECT_GT(changed, 0) << "no Edit reached the array";
+    EXPECT_FALSE(session_keys.stored().empty()) << "no Edit reached the array";
   }
   if constexpr (!std::is_same_v<T, float>) {
     EXPECT_EQ(r4.elements, r4_before);
