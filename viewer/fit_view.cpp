@@ -374,6 +374,12 @@ void FitViewer::edit() {
   if (status == -1) message_ = "Not a number";
   if (status == -2) message_ = "Out of range";
   if (!result.message.empty()) message_ = result.message;
+  // A stored value with a note changed more than its own cell (the mirror of a symmetric
+  // matrix): the visible block is read again so every changed cell shows its value.
+  if (status == 0 && result.ok && !result.message.empty()) {
+    redraw();
+    return;
+  }
   draw_cell(view_.row, view_.col, true);
   draw_header();
 }

@@ -44,6 +44,10 @@ class VirtualSource : public engine::BlockSource {
     std::int32_t x;
     std::memcpy(&x, v, sizeof x);
     written.push_back({row, col, x});
+    if (mirrored && row != col) {
+      written.push_back({col, row, x});
+      return engine::SourceResult::success("Mirror cell changed too");
+    }
     return engine::SourceResult::success();
   }
   std::int32_t value(std::int64_t r, std::int64_t c) const {
@@ -61,6 +65,7 @@ class VirtualSource : public engine::BlockSource {
   std::vector<Block> blocks;
   std::vector<Written> written;
   int writes = 0;
+  bool mirrored = false;  // a symmetric matrix: a write changes (col, row) too
   std::string read_failure;
   std::string write_failure;
 };
@@ -128,6 +133,21 @@ TEST_F(Sources, EditWritesOneCellAndTheViewFollows) {
   EXPECT_EQ(source.blocks.size(), 1u);
   EXPECT_NE(shot(0).inside(1).find("40000 Rows 50000 Cols"), std::string::npos);
   EXPECT_NE(shot(0).inside(1).find("= -42  R: 2 C: 1"), std::string::npos) << shot(0).inside(1);
+}
+
+TEST_F(Sources, AnEditThatChangesTheMirrorCellShowsBoth) {
+  VirtualSource source;
+  source.mirrored = true;
+  terminal(80, 25);
+  const engine::Matrix m = source_matrix(source, 100, 100);
+  const fit::Geometry g = fit::geometry_for(80, 25, m);
+  script({Down, "E-42", Enter, Snap, "QY"});
+  run(m);
+  // Cell (2, 1) was edited; its mirror (1, 2) shows the new value at once.
+  const int mirror_cell = 1 + g.label_width + g.cell_width;
+  EXPECT_EQ(trimmed(shot(0).at(5, mirror_cell, g.cell_width)), "-42");
+  EXPECT_EQ(trimmed(shot(0).at(6, 1 + g.label_width, g.cell_width)), "-42");
+  EXPECT_EQ(trimmed(shot(0).inside(20)), "Mirror cell changed too");
 }
 
 TEST_F(Sources, AFailedWriteIsShownAndNothingIsLost) {
