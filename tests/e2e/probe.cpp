@@ -17,6 +17,7 @@
 // orderly stop, Ctrl+K calls exit(3), Ctrl+B aborts, Ctrl+G reads past a heap block (a
 // sanitizer report in a sanitizer build, nothing otherwise); Ctrl+W changes two cells (12, 40-41),
 // Ctrl+F every cell of the screen; Ctrl+Q ends the program normally.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +102,9 @@ void change_every_cell(bool& flip) {
 void read_past_a_block() {
 #if defined(__SANITIZE_ADDRESS__)
   auto* block = new volatile char[4];
-  const char byte = block[4];
+  // The index comes from a volatile, so the compiler cannot see the fault ahead of time.
+  volatile std::size_t past_the_end = 4;
+  const char byte = block[past_the_end];
   delete[] block;
   std::printf("%d", byte);
 #endif
