@@ -5,36 +5,9 @@
 
 #include "chooser.hpp"
 #include "open_file.hpp"
-#include "pc/machine.hpp"
+#include "terminal_sized_mode.hpp"
 
 namespace cli {
-
-namespace {
-
-// The terminal's size as a text mode (at least 80 x 25) while the chooser is up.
-class TerminalSizedMode {
- public:
-  TerminalSizedMode()
-      : machine_(pc::Machine::current()), columns_(machine_.columns()), rows_(machine_.rows()) {
-    int columns = std::max(machine_.terminal_columns(), 80);
-    int rows = std::max(machine_.terminal_rows(), 25);
-    pc::Machine::fitting_mode(columns, rows);
-    if (columns != columns_ || rows != rows_) machine_.set_text_mode(columns, rows);
-  }
-  ~TerminalSizedMode() {
-    if (machine_.columns() != columns_ || machine_.rows() != rows_)
-      machine_.set_text_mode(columns_, rows_);
-  }
-  TerminalSizedMode(const TerminalSizedMode&) = delete;
-  TerminalSizedMode& operator=(const TerminalSizedMode&) = delete;
-
- private:
-  pc::Machine& machine_;
-  int columns_;
-  int rows_;
-};
-
-}  // namespace
 
 bool choose_array(const std::string& path, sources::FileOptions& options,
                   std::optional<host::ViewerTerminal>& terminal) {
@@ -57,7 +30,7 @@ bool choose_array(const std::string& path, sources::FileOptions& options,
   }
   std::optional<std::size_t> chosen;
   {
-    const TerminalSizedMode screen;
+    const TerminalSizedMode screen(80, 25);
     const std::size_t slash = path.find_last_of('/');
     chosen = chooser::choose(slash == std::string::npos ? path : path.substr(slash + 1), lines);
   }

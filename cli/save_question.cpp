@@ -3,40 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "pc/machine.hpp"
 #include "screen.hpp"
+#include "terminal_sized_mode.hpp"
 #include "window.hpp"
 
 namespace cli {
 
 namespace {
-
-// The terminal's size as a text mode, for the length of the question.
-class TerminalSizedMode {
- public:
-  TerminalSizedMode()
-      : machine_(pc::Machine::current()), columns_(machine_.columns()), rows_(machine_.rows()) {
-    int columns = machine_.terminal_columns();
-    int rows = machine_.terminal_rows();
-    if (columns > 0 && rows > 0) {
-      pc::Machine::fitting_mode(columns, rows);
-      if (columns != columns_ || rows != rows_) machine_.set_text_mode(columns, rows);
-    }
-  }
-  ~TerminalSizedMode() {
-    if (machine_.columns() != columns_ || machine_.rows() != rows_)
-      machine_.set_text_mode(columns_, rows_);
-  }
-  TerminalSizedMode(const TerminalSizedMode&) = delete;
-  TerminalSizedMode& operator=(const TerminalSizedMode&) = delete;
-  int columns() const { return machine_.columns(); }
-  int rows() const { return machine_.rows(); }
-
- private:
-  pc::Machine& machine_;
-  int columns_;
-  int rows_;
-};
 
 // A framed window in the middle of the screen holding one line of text; returns its id.
 std::uint16_t open_centred(const TerminalSizedMode& screen, std::string& text, const char* title) {
