@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "window_fixture.hpp"
+#include "input_field_fixture.hpp"
 
 namespace window_tests {
 namespace {
@@ -12,17 +12,7 @@ using pc::keys::Backspace;
 using pc::keys::Enter;
 using pc::keys::Esc;
 
-class SignedFieldTest : public WindowTest {
- protected:
-  void SetUp() override {
-    wid = open_window({.top = 10, .left = 5, .rows = 3, .cols = 60, .text_attribute = 0x1E});
-    set_window_cursor(wid, 2, 10);
-  }
-  std::string field(int width) const { return text_at(12, 15, 15 + width - 1); }
-
-  std::uint16_t wid = 0;
-  std::int16_t status = 99;
-};
+using SignedFieldTest = InputFieldTest;
 
 TEST_F(SignedFieldTest, TakeALeadingMinusOnly) {
   // A minus after the first character is ignored, as any other key the field does not take.
