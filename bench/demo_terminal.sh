@@ -18,50 +18,7 @@ fi
 demo=$(cd "$(dirname "$demo")" && pwd)/$(basename "$demo")
 term=${BENCH_TERM:-xterm-256color}
 
-work=$(mktemp -d /tmp/matview-demo-bytes-XXXXXX)
-socket="$work/socket"
-out="$work/output"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset TMUX
-tmux() { command tmux -u -S "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/run.sh" <<SCRIPT
-export TERM=$term
-while [ ! -e '$work/go' ]; do sleep 0.02; done
-exec '$demo'
-SCRIPT
-
-size() { stat -c %s "$out" 2>/dev/null || echo 0; }
-
-# Waits (up to 10 s) until the recording has stopped growing for 0.2 s.
-settle() {
-  local last now quiet=0 tries=0
-  last=$(size)
-  while [ $quiet -lt 10 ] && [ $tries -lt 500 ]; do
-    sleep 0.02
-    now=$(size)
-    if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; last=$now; fi
-    tries=$((tries + 1))
-  done
-}
-
-# Waits (up to 10 s) until the screen matches the pattern.
-wait_for() {
-  local tries=0
-  until tmux capture-pane -p -t bench | grep -Eq -- "$1"; do
-    sleep 0.02
-    tries=$((tries + 1))
-    if [ $tries -gt 500 ]; then
-      echo "The demo did not show '$1'." >&2
-      exit 1
-    fi
-  done
-}
+. "$(dirname "$0")/pane_recording.sh"
 
 # Presses the key, waits for the status to show row and column, prints the bytes written.
 measure() {
@@ -74,10 +31,7 @@ measure() {
   echo $((after - before))
 }
 
-tmux set -g exit-empty off \; new-session -d -x 80 -y 25 -s bench "sh '$work/run.sh'"
-tmux pipe-pane -O -t bench "cat >> '$out'"
-until [ -e "$out" ]; do sleep 0.02; done
-touch "$work/go"
+start_recording "'$demo'" "$term"
 wait_for "Q- Quit"
 settle
 tmux send-keys -t bench R

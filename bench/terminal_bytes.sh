@@ -17,59 +17,12 @@ fi
 probe=$(cd "$(dirname "$probe")" && pwd)/$(basename "$probe")
 repeats=${REPEATS:-5}
 
-work=$(mktemp -d /tmp/matview-bytes-XXXXXX)
-socket="$work/socket"
-out="$work/output"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset TMUX
-tmux() { command tmux -u -S "$socket" -f /dev/null "$@"; }
-cleanup() {
-  tmux kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 term=tmux-256color
 infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 
-# The probe starts once the recording is on, so that its first screen is counted too.
-cat >"$work/run.sh" <<EOF
-export TERM=$term
-while [ ! -e '$work/go' ]; do sleep 0.02; done
-exec '$probe' --quiet
-EOF
+. "$(dirname "$0")/pane_recording.sh"
 
-size() { stat -c %s "$out" 2>/dev/null || echo 0; }
-
-# Waits (up to 10 s) until the recording has stopped growing for 0.2 s.
-settle() {
-  local last now quiet=0 tries=0
-  last=$(size)
-  while [ $quiet -lt 10 ] && [ $tries -lt 500 ]; do
-    sleep 0.02
-    now=$(size)
-    if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; last=$now; fi
-    tries=$((tries + 1))
-  done
-}
-
-# Waits (up to 10 s) until the screen shows the text.
-wait_for() {
-  local tries=0
-  until tmux capture-pane -p -t bench | grep -q -- "$1"; do
-    sleep 0.02
-    tries=$((tries + 1))
-    if [ $tries -gt 500 ]; then
-      echo "The probe did not show '$1'." >&2
-      exit 1
-    fi
-  done
-}
-
-tmux set -g exit-empty off \; new-session -d -x 80 -y 25 -s bench "sh '$work/run.sh'"
-tmux pipe-pane -O -t bench "cat >> '$out'"
-until [ -e "$out" ]; do sleep 0.02; done
-touch "$work/go"
+start_recording "'$probe' --quiet" "$term"
 wait_for "LAST ROW"
 settle
 first=$(size)
