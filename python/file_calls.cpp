@@ -9,7 +9,6 @@
 #include "help_text.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
-#include "signal_state.hpp"
 
 namespace pymatview {
 
@@ -28,7 +27,6 @@ bool run_file_view(const std::string& path, const sources::FileOptions& options,
   }
   flush_python_streams();
   try {
-    const SavedSignalState signals;
     outcome = view_file_on_terminal(path, options, layout);
   } catch (...) {
     set_from_current_cpp_exception();

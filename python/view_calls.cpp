@@ -9,7 +9,6 @@
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
-#include "signal_state.hpp"
 
 namespace pymatview {
 
@@ -26,7 +25,6 @@ bool run_view(const engine::Matrix& matrix) {
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {
-    const SavedSignalState signals;
     std::string error;
     if (host::view_on_terminal(matrix, options, &error) != 0) {
       PyErr_SetString(PyExc_RuntimeError, error.c_str());
