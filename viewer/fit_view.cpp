@@ -12,6 +12,7 @@
 #include "dc.hpp"
 #include "dc_cell.hpp"
 #include "fit_cell_texts.hpp"
+#include "fit_entry_field.hpp"
 #include "fit_layout.hpp"
 #include "fit_navigate.hpp"
 #include "pc/keys.hpp"
@@ -349,34 +350,17 @@ void FitViewer::edit() {
     return;
   }
   Vcuron();
-  prompt(" Enter Cell Value: ", true);
-  std::int16_t status = 0;
+  const PromptLine line{3 + geometry_.prompt_row, 1, geometry_.interior, normal_};
+  const CellEntry entry = ask_cell_entry(line, " Enter Cell Value: ", matrix_.kind);
+  const bool typed = entry.outcome == CellEntry::Outcome::Number;
   engine::SourceResult result;
-  const auto store = [&](const auto& value) {
-    if (status == 0) result = cells_.store(view_.current_row(), view_.current_col(), &value);
-  };
-  switch (matrix_.kind) {
-    case engine::Kind::R4:
-      store(WgetR4(grid_, status));
-      break;
-    case engine::Kind::R8:
-      store(WGETR8(grid_, status));
-      break;
-    case engine::Kind::I2:
-      store(WgetI2S(grid_, status));
-      break;
-    case engine::Kind::I4:
-      store(WgetI4S(grid_, status));
-      break;
-  }
+  if (typed) result = cells_.store(view_.current_row(), view_.current_col(), entry.bytes.data());
   clear_prompt();
   Vcuroff();
-  if (status == -1) message_ = "Not a number";
-  if (status == -2) message_ = "Out of range";
   if (!result.message.empty()) message_ = result.message;
   // A stored value with a note changed more than its own cell (the mirror of a symmetric
   // matrix): the visible block is read again so every changed cell shows its value.
-  if (status == 0 && result.ok && !result.message.empty()) {
+  if (typed && result.ok && !result.message.empty()) {
     redraw();
     return;
   }

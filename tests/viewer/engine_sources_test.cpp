@@ -199,18 +199,19 @@ TEST_F(EngineTest, ReadOnlyEditSaysSoAndStoresNothing) {
   EXPECT_EQ(data, std::vector<double>(6, 2.5));
 }
 
-// A rejected entry says what was wrong until the next key; nothing is stored.
+// A refused entry says what was wrong until the next key, which goes on editing the text;
+// nothing is stored.
 TEST_F(EngineTest, RejectedEntriesAreToldUntilTheNextKey) {
   std::vector<double> reals(4, 1.5);
   std::vector<std::int16_t> integers(4, 7);
-  script({"E1..2", Enter, Snap, pc::keys::Right, Snap, "QY"});
+  script({"E1..2", Enter, Snap, pc::keys::Right, Snap, pc::keys::Esc, "QY"});
   run(memory_matrix(engine::Kind::R8, 2, 2, reals.data(), 8, 16));
-  script({"E99999", Enter, Snap, "E-32768", Enter, Snap, "QY"});
+  script({"E99999", Enter, Snap, pc::keys::Esc, "E-32768", Enter, Snap, "QY"});
   run(memory_matrix(engine::Kind::I2, 2, 2, integers.data(), 2, 4));
-  EXPECT_EQ(trimmed(shot(0).inside(20)), "Not a number");
-  EXPECT_EQ(trimmed(shot(1).inside(20)), "");
+  EXPECT_EQ(trimmed(shot(0).at(20, 1, 58)), "Not a number: 1..2");
+  EXPECT_EQ(trimmed(shot(1).at(20, 1, 58)), "Enter Cell Value: 1..2");
   EXPECT_EQ(reals, std::vector<double>(4, 1.5));
-  EXPECT_EQ(trimmed(shot(2).inside(20)), "Out of range");
+  EXPECT_EQ(trimmed(shot(2).at(20, 1, 58)), "Out of range -32768..32767: 99999");
   EXPECT_EQ(integers[0], -32768);
   EXPECT_EQ(trimmed(shot(3).inside(20)), "");
 }

@@ -1,0 +1,114 @@
+#include "fit_entry_field.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "pc/keys.hpp"
+#include "screen.hpp"
+
+namespace fit {
+namespace {
+
+constexpr std::string_view kCancel = "<Esc-Cancel>";
+// Where the cancel hint starts, as the other prompts place it: 19 characters from the end.
+constexpr std::size_t kCancelFromEnd = 19;
+// Fewer characters than this before the hint, and the field takes the whole line instead.
+constexpr std::size_t kLeastRoom = 8;
+// More than any number's spelling needs; the field shows the end of a longer text.
+constexpr std::size_t kLongestText = 255;
+
+bool printable(std::int16_t character) {
+  return character >= 0x20 && character <= 0xFF && character != 0x7F;
+}
+
+class Field {
+ public:
+  Field(const PromptLine& line, std::string_view label) : line_(line), label_(label) {
+    std::int16_t mode = 0;
+    std::int16_t columns = 0;
+    std::int16_t page = 0;
+    Vgetmode(mode, columns, page);
+    page_ = static_cast<std::uint8_t>(page);
+  }
+
+  void show_text() {
+    const auto width = static_cast<std::size_t>(line_.width);
+    const std::size_t hint = cancel_start(label_.size() + kLeastRoom);
+    const std::size_t room = (hint != 0 ? hint - 1 : width) - std::min(width, label_.size());
+    std::string shown = label_;
+    // A text longer than the room shows its end, the cursor on the blank after it.
+    if (room > 0) shown += text.size() < room ? text : text.substr(text.size() - (room - 1));
+    put(shown, hint);
+  }
+
+  void show_refusal(const std::string& refusal) {
+    const std::string shown = " " + refusal;
+    put(shown, cancel_start(shown.size() + 1));
+  }
+
+  std::string text;
+
+ private:
+  // The column where the hint stands when what is left of it takes at most `left`
+  // characters and one blank, or 0 for no hint.
+  std::size_t cancel_start(std::size_t left) const {
+    const auto width = static_cast<std::size_t>(line_.width);
+    if (width < kCancelFromEnd) return 0;
+    const std::size_t start = width - kCancelFromEnd;
+    return start >= left ? start : 0;
+  }
+
+  void put(const std::string& left, std::size_t hint) {
+    const auto width = static_cast<std::size_t>(line_.width);
+    std::string whole(width, ' ');
+    whole.replace(0, std::min(width, left.size()), left, 0, std::min(width, left.size()));
+    if (hint != 0) whole.replace(hint, kCancel.size(), kCancel);
+    const auto row = static_cast<std::uint8_t>(line_.row);
+    for (std::size_t i = 0; i < width; ++i) {
+      const auto column = static_cast<std::uint8_t>(line_.column + static_cast<int>(i));
+      const auto character = static_cast<std::uint8_t>(whole[i]);
+      Vputcat(line_.attribute, character, row, column, page_);
+    }
+    const std::size_t cursor = std::min(left.size(), width - 1);
+    const auto column = static_cast<std::uint8_t>(line_.column + static_cast<int>(cursor));
+    Vsetcur(row, column, page_);
+  }
+
+  const PromptLine& line_;
+  std::string label_;
+  std::uint8_t page_ = 0;
+};
+
+}  // namespace
+
+CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine::Kind kind) {
+  Field field(line, label);
+  field.show_text();
+  bool refusal_shown = false;
+  for (;;) {
+    std::int16_t scan = 0;
+    std::int16_t character = 0;
+    Kgetkey(scan, character);
+    if (character == 0 && scan == pc::keys::Resize.scan) continue;
+    // A refusal stands until the next key, which then goes to the field.
+    if (refusal_shown) {
+      refusal_shown = false;
+      field.show_text();
+    }
+    if (character == pc::keys::Esc.character) return {};
+    if (character == pc::keys::Enter.character) {
+      CellEntry entry = read_cell_entry(kind, field.text);
+      if (entry.outcome != CellEntry::Outcome::Refused) return entry;
+      field.show_refusal(entry.refusal);
+      refusal_shown = true;
+    } else if (character == pc::keys::Backspace.character) {
+      if (!field.text.empty()) field.text.pop_back();
+      field.show_text();
+    } else if (printable(character) && field.text.size() < kLongestText) {
+      field.text += static_cast<char>(character);
+      field.show_text();
+    }
+  }
+}
+
+}  // namespace fit

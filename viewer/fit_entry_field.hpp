@@ -1,0 +1,29 @@
+// The fit layout's entry field on the prompt line: it takes any printable text and reads it
+// whole on Enter, so a text that is no number of the element's kind is refused as typed
+// instead of being cut down to the characters a number field would have accepted.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine.hpp"
+#include "fit_entry.hpp"
+
+namespace fit {
+
+// Where the field's line lies on the screen.
+struct PromptLine {
+  int row = 0;     // screen row
+  int column = 1;  // screen column of the line's first character
+  int width = 78;  // characters of the line
+  std::uint8_t attribute = 7;
+};
+
+// Asks for an element of the kind: the label, the text as typed (its end when it is longer
+// than the room) and "<Esc-Cancel>" at the right, the cursor after the text. Backspace takes
+// back the last character. Enter reads the whole text: a number is returned to be stored; a
+// refusal stands on the line until the next key, and the field goes on with the text. Esc,
+// or Enter on an empty text, returns Empty. The line is left as it was drawn last.
+CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine::Kind kind);
+
+}  // namespace fit
