@@ -350,6 +350,7 @@ void FitViewer::edit() {
     return;
   }
   Vcuron();
+  // The prompt row of the grid window, whose frame stands on screen row 3 and column 0.
   const PromptLine line{3 + geometry_.prompt_row, 1, geometry_.interior, normal_};
   const CellEntry entry = ask_cell_entry(line, " Enter Cell Value: ", matrix_.kind);
   const bool typed = entry.outcome == CellEntry::Outcome::Number;
