@@ -202,11 +202,10 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
 void FitViewer::put_line(std::size_t k, const std::string& line) {
   // Compared with the screen itself, never with a remembered copy: whatever wrote there
   // since (an edited cell, a dialog, a restored rectangle) is seen as it is.
-  const std::uint16_t segment = machine_.page_segment(0);
-  const std::uint16_t start = machine_.cell_offset(4 + static_cast<int>(k), 1);
+  const std::uint32_t first = pc::Machine::linear(machine_.page_segment(0),
+                                                  machine_.cell_offset(4 + static_cast<int>(k), 1));
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const std::uint32_t at =
-        pc::Machine::linear(segment, static_cast<std::uint16_t>(start + 2 * i));
+    const std::uint32_t at = first + 2 * static_cast<std::uint32_t>(i);
     const auto character = static_cast<std::uint8_t>(line[i]);
     if (machine_.byte(at) != character) machine_.set_byte(at, character);
   }
