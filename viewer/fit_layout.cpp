@@ -140,10 +140,12 @@ std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t
                      integer_text(matrix.rows, 0) + " Rows " + integer_text(matrix.cols, 0) +
                      " Cols";
   if (!matrix.note.empty()) left += "  (" + matrix.note + ")";
-  std::string right = "R: " + integer_text(row_label, 0) + " C: " + integer_text(col_label, 0);
-  if (value) right = "= " + exact_text(*value) + "  " + right;
-  right += " ";
+  std::string right =
+      "R: " + integer_text(row_label, 0) + " C: " + integer_text(col_label, 0) + " ";
   const auto width = static_cast<std::size_t>(interior);
+  // The value whole or not at all: its last digits alone would read as another number.
+  if (value && right.size() + exact_text(*value).size() + 4 <= width)
+    right = "= " + exact_text(*value) + "  " + right;
   if (right.size() > width) right = right.substr(right.size() - width);
   const std::size_t room = width - right.size();
   if (left.size() + 2 > room) left = left.substr(0, room >= 2 ? room - 2 : 0);

@@ -74,9 +74,14 @@ class FitViewer {
   bool terminal_changed() const;
   void open_window(std::uint16_t& wid, int top, int rows, std::int16_t style);
 
-  void redraw();
+  // Reads the visible block (unless told it is read already) and draws the grid.
+  void redraw(bool read = true);
+  // Lays the screen out again after a dialog: whatever it wrote outside the prompt line
+  // on a small screen (a field runs past the window's edge, an answer at the edge scrolls
+  // the grid up) is gone.
+  void repaint();
   // Writes line k of the grid (0 the heading) at its screen row, only where it differs
-  // from what the line held before: a redraw then costs what changed. The characters go
+  // from what display memory holds: a redraw then costs what changed. The characters go
   // straight into display memory, attributes untouched, as the direct writers store them.
   void put_line(std::size_t k, const std::string& line);
   void draw_header();
@@ -102,7 +107,6 @@ class FitViewer {
   std::uint16_t back_ = 0, head_ = 0, grid_ = 0, help_ = 0;
   std::uint8_t normal_ = 7, reverse_ = 0x70;
   std::string message_;
-  std::vector<std::string> on_screen_;
   CellTexts texts_;
 };
 
@@ -162,7 +166,6 @@ void FitViewer::lay_out() {
   for (int r = 1; r <= g.grid_rows; ++r)
     Vputsat(reverse_, terminated(label_bar), static_cast<std::uint8_t>(4 + r), 1, 0);
 
-  on_screen_.assign(static_cast<std::size_t>(g.grid_rows + 1), std::string());
   texts_.reset(matrix_.kind, g.cell_width);
   view_ = view_showing(view_, view_.current_row(), view_.current_col(), g.grid_rows, g.grid_cols,
                        matrix_.rows, matrix_.cols);
@@ -198,27 +201,28 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
 }
 
 void FitViewer::put_line(std::size_t k, const std::string& line) {
-  std::string& old = on_screen_[k];
-  std::uint8_t mode = 0;
-  std::uint8_t columns = 0;
-  std::uint8_t page = 0;
-  machine_.video_state(mode, columns, page);
-  const std::uint16_t segment = mode == 3 ? pc::kColourSegment : pc::kMonoSegment;
-  const int row = 4 + static_cast<int>(k);
-  const std::size_t n = line.size();
-  const bool all = old.size() != n;
-  const std::uint16_t start = machine_.cell_offset(row, 1);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!all && line[i] == old[i]) continue;
-    const auto offset = static_cast<std::uint16_t>(start + 2 * i);
-    machine_.set_byte(pc::Machine::linear(segment, offset), static_cast<std::uint8_t>(line[i]));
+  // Compared with the screen itself, never with a remembered copy: whatever wrote there
+  // since (an edited cell, a dialog, a restored rectangle) is seen as it is.
+  const std::uint32_t first = pc::Machine::linear(machine_.page_segment(0),
+                                                  machine_.cell_offset(4 + static_cast<int>(k), 1));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::uint32_t at = first + 2 * static_cast<std::uint32_t>(i);
+    const auto character = static_cast<std::uint8_t>(line[i]);
+    if (machine_.byte(at) != character) machine_.set_byte(at, character);
   }
-  old = line;
 }
 
-void FitViewer::redraw() {
+void FitViewer::repaint() {
+  const View before = view_;
+  close_windows();
+  lay_out();
+  redraw(view_ != before);
+}
+
+void FitViewer::redraw(bool read) {
   const Geometry& g = geometry_;
-  if (!cells_.refresh(view_.top, view_.left, view_.rows, view_.cols)) message_ = cells_.failure();
+  if (read && !cells_.refresh(view_.top, view_.left, view_.rows, view_.cols))
+    message_ = cells_.failure();
   const auto width = static_cast<std::size_t>(g.interior);
   const auto cell = static_cast<std::size_t>(g.cell_width);
 
@@ -266,7 +270,10 @@ void FitViewer::prompt(const std::string& text, bool with_cancel) {
   std::int16_t row = static_cast<std::int16_t>(geometry_.prompt_row);
   std::int16_t column = 1;
   Wsetcp(grid_, row, column);
-  Wprint(grid_, terminated(text));
+  // Wprint breaks a text that reaches the window's last column, and a break on the last
+  // line scrolls the grid up: the text is cut to what fits.
+  Wprint(grid_,
+         terminated(text.substr(0, static_cast<std::size_t>(std::max(0, geometry_.interior - 2)))));
 }
 
 void FitViewer::clear_prompt() {
@@ -423,6 +430,8 @@ void FitViewer::run() {
     Kgetkey(scan, character);
     if (message_shown) clear_prompt();
     if (character >= 'a' && character <= 'z') character = static_cast<std::int16_t>(character - 32);
+    const bool dialog = character == 'Q' || character == 'G' || character == 'E' ||
+                        character == '?' || (character == 0 && scan == kF1);
 
     if (character == 'Q') {
       if (confirm_quit()) break;
@@ -445,6 +454,7 @@ void FitViewer::run() {
         redraw();
       }
     }
+    if (dialog) repaint();
   }
   // As the classic viewer leaves it: the cursor shown, where the caller had it.
   Vcuron();

@@ -1,0 +1,252 @@
+// The fit layout's screen against the data: which rows and columns are shown is read off
+// the screen (the labels), then every grid line must be exactly the labels and the
+// formatter's texts of the elements as the source holds them now, one cell highlighted,
+// and the header must give that cell's position and exact value.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine.hpp"
+#include "fit_layout.hpp"
+#include "matrix_truth.hpp"
+#include "pc/cp437.hpp"
+#include "pc/machine.hpp"
+
+namespace fit_storm {
+
+// The highlighted element (from 1) and how many cells were compared.
+struct Seen {
+  std::int64_t row = 0;
+  std::int64_t col = 0;
+  std::int64_t cells = 0;
+};
+
+class ScreenOracle {
+ public:
+  ScreenOracle(const pc::Machine& machine, const engine::Matrix& matrix, MatrixTruth& truth)
+      : machine_(machine), matrix_(matrix), truth_(truth) {}
+
+  // What is wrong with the screen, or "" when it is true.
+  std::string check(Seen& seen) const;
+  // The screen as text, for a failure's message.
+  std::string dump() const;
+
+ private:
+  static constexpr std::uint8_t kNormal = 0x07;
+  static constexpr std::uint8_t kReverse = 0x70;
+
+  std::string codes(int row, int first, int count) const {
+    std::string text;
+    for (int c = first; c < first + count; ++c)
+      text += static_cast<char>(machine_.cell(0, row, c) & 0xFF);
+    return text;
+  }
+  std::uint8_t attribute(int row, int column) const {
+    return static_cast<std::uint8_t>(machine_.cell(0, row, column) >> 8);
+  }
+  // A label's text: right-aligned in width characters.
+  static std::string right_aligned(const std::string& text, std::size_t width) {
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+  }
+  static std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+  static bool parse_integer(const std::string& text, std::int64_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0';
+  }
+  // The shortest text that reads back as the value.
+  std::string shortest(const numtext::Value& value) const {
+    char text[64];
+    std::to_chars_result result{};
+    if (matrix_.kind == engine::Kind::R4)
+      result = std::to_chars(text, text + sizeof text, static_cast<float>(value.real()));
+    else if (matrix_.kind == engine::Kind::R8)
+      result = std::to_chars(text, text + sizeof text, value.real());
+    else
+      result = std::to_chars(text, text + sizeof text, value.integer());
+    return std::string(text, result.ptr);
+  }
+  // The column shown under a heading text, from 1; 0 when none is.
+  std::int64_t column_of(const std::string& heading) const;
+  std::string column_heading(std::int64_t col, std::size_t width) const;
+  std::string check_header(const Seen& seen, bool readable) const;
+
+  const pc::Machine& machine_;
+  const engine::Matrix& matrix_;
+  MatrixTruth& truth_;
+};
+
+inline std::int64_t ScreenOracle::column_of(const std::string& heading) const {
+  const std::string text = trimmed(heading);
+  if (!matrix_.column_names.empty()) {
+    for (std::size_t k = 0; k < matrix_.column_names.size(); ++k)
+      if (matrix_.column_names[k] == text) return static_cast<std::int64_t>(k) + 1;
+    return 0;
+  }
+  std::int64_t label = 0;
+  if (!parse_integer(text, label)) return 0;
+  const std::int64_t col = label - matrix_.first_col_label + 1;
+  return col >= 1 && col <= matrix_.cols ? col : 0;
+}
+
+inline std::string ScreenOracle::column_heading(std::int64_t col, std::size_t width) const {
+  if (!matrix_.column_names.empty())
+    return right_aligned(matrix_.column_names[static_cast<std::size_t>(col - 1)], width);
+  return right_aligned(std::to_string(matrix_.first_col_label + col - 1), width);
+}
+
+inline std::string ScreenOracle::check(Seen& seen) const {
+  int columns = 0;
+  int rows = 0;
+  fit::mode_for_terminal(machine_.terminal_columns(), machine_.terminal_rows(), columns, rows);
+  if (machine_.columns() != columns || machine_.rows() != rows) {
+    return "the mode is " + std::to_string(machine_.columns()) + " x " +
+           std::to_string(machine_.rows()) + " on a terminal of " +
+           std::to_string(machine_.terminal_columns()) + " x " +
+           std::to_string(machine_.terminal_rows());
+  }
+  const fit::Geometry g = fit::geometry_for(columns, rows, matrix_);
+  const auto cell = static_cast<std::size_t>(g.cell_width);
+  const auto label = static_cast<std::size_t>(g.label_width);
+  const std::int64_t shown_rows = std::min<std::int64_t>(g.grid_rows, matrix_.rows);
+  const std::int64_t shown_cols = std::min<std::int64_t>(g.grid_cols, matrix_.cols);
+
+  // Which rows and columns: the first heading and the first row label.
+  const std::int64_t left = column_of(codes(4, g.cell_screen_column(1), g.cell_width));
+  std::int64_t top_label = 0;
+  if (!parse_integer(trimmed(codes(5, 1, g.label_width)), top_label)) top_label = -1;
+  const std::int64_t top = top_label - matrix_.first_row_label + 1;
+  if (left < 1 || left + shown_cols - 1 > matrix_.cols)
+    return "no column shown first, or too few columns after it";
+  if (top < 1 || top + shown_rows - 1 > matrix_.rows)
+    return "no row shown first, or too few rows after it";
+
+  std::string heading = "Row/Col";
+  heading.resize(label, ' ');
+  for (std::int64_t j = 0; j < shown_cols; ++j) heading += column_heading(left + j, cell);
+  heading.resize(static_cast<std::size_t>(g.interior), ' ');
+  if (codes(4, 1, g.interior) != heading)
+    return "heading line\n  shown: " + codes(4, 1, g.interior) + "\n  right: " + heading;
+
+  const bool readable = truth_.read(top, left, shown_rows, shown_cols);
+  seen = Seen{};
+  int highlighted = 0;
+  for (int i = 1; i <= g.grid_rows; ++i) {
+    const int row = g.cell_screen_row(i);
+    std::string line;
+    if (i <= shown_rows) {
+      line = right_aligned(std::to_string(matrix_.first_row_label + top + i - 2), label);
+      for (std::int64_t j = 0; j < shown_cols; ++j) {
+        line += fit::cell_text(
+            matrix_.kind, g.cell_width,
+            readable ? std::optional(truth_.value(top + i - 1, left + j)) : std::nullopt);
+        ++seen.cells;
+      }
+    }
+    line.resize(static_cast<std::size_t>(g.interior), ' ');
+    const std::string shown = codes(row, 1, g.interior);
+    if (shown != line) {
+      std::string where;
+      for (std::size_t k = 0; k < line.size() && where.empty(); ++k) {
+        if (line[k] == shown[k]) continue;
+        if (k < label) {
+          where = "its label";
+        } else {
+          const auto j = static_cast<std::int64_t>((k - label) / cell);
+          where = "column " + std::to_string(left + j);
+        }
+      }
+      return "grid line " + std::to_string(i) + " (row " + std::to_string(top + i - 1) + "), " +
+             where + "\n  shown: " + shown + "\n  right: " + line;
+    }
+    // The label bar reversed, one visible cell reversed in all, the rest normal.
+    for (int c = 1; c <= g.label_width; ++c)
+      if (attribute(row, c) != kReverse) return "the label bar of grid line " + std::to_string(i);
+    for (std::int64_t j = 1; j <= g.grid_cols; ++j) {
+      const int first = g.cell_screen_column(j);
+      int reversed = 0;
+      for (int c = first; c < first + g.cell_width; ++c) reversed += attribute(row, c) == kReverse;
+      if (reversed == g.cell_width && i <= shown_rows && j <= shown_cols) {
+        ++highlighted;
+        seen.row = top + i - 1;
+        seen.col = left + j - 1;
+      } else if (reversed != 0) {
+        return "a part-reversed cell on grid line " + std::to_string(i);
+      }
+    }
+    for (int c = g.cell_screen_column(g.grid_cols + 1); c <= g.interior; ++c)
+      if (attribute(row, c) != kNormal) return "an attribute after the cells";
+  }
+  if (highlighted != 1) return std::to_string(highlighted) + " highlighted cells";
+  return check_header(seen, readable);
+}
+
+inline std::string ScreenOracle::check_header(const Seen& seen, bool readable) const {
+  const std::string header = codes(1, 1, machine_.columns() - 2);
+  const auto r = header.rfind(" R: ");
+  const auto c = header.rfind(" C: ");
+  if (r == std::string::npos || c == std::string::npos || c < r) return "no position in the header";
+  std::int64_t row_label = 0;
+  std::int64_t col_label = 0;
+  if (!parse_integer(header.substr(r + 4, c - r - 4), row_label) ||
+      !parse_integer(trimmed(header.substr(c + 4)), col_label) ||
+      row_label != matrix_.first_row_label + seen.row - 1 ||
+      col_label != matrix_.first_col_label + seen.col - 1)
+    return "the header's position is not the highlighted cell's: " + header;
+  const auto equals = header.rfind("= ", r);
+  if (!readable) {
+    if (equals != std::string::npos) return "a value in the header of a block not read";
+    return "";
+  }
+  const numtext::Value value = truth_.value(seen.row, seen.col);
+  if (equals == std::string::npos) {
+    // Left out only when "= value  " and the position do not fit whole.
+    const std::size_t position = header.size() - r - 1;
+    if (position + shortest(value).size() + 4 > header.size()) return "";
+    return "no value in the header: " + header;
+  }
+  const std::string text = trimmed(header.substr(equals + 2, r - equals - 2));
+  bool same = false;
+  switch (matrix_.kind) {
+    case engine::Kind::R8: {
+      const double shown = std::strtod(text.c_str(), nullptr);
+      same = shown == value.real() || (std::isnan(shown) && std::isnan(value.real()));
+      break;
+    }
+    case engine::Kind::R4: {
+      const float shown = std::strtof(text.c_str(), nullptr);
+      const auto real = static_cast<float>(value.real());
+      same = shown == real || (std::isnan(shown) && std::isnan(real));
+      break;
+    }
+    default: {
+      std::int64_t shown = 0;
+      same = parse_integer(text, shown) && shown == value.integer();
+      break;
+    }
+  }
+  if (!same) return "the header's value \"" + text + "\" is not the highlighted element's";
+  return "";
+}
+
+inline std::string ScreenOracle::dump() const {
+  std::string all;
+  for (int row = 0; row < machine_.rows(); ++row) {
+    for (int c = 0; c < machine_.columns(); ++c)
+      all += pc::cp437_to_utf8(static_cast<std::uint8_t>(machine_.cell(0, row, c) & 0xFF));
+    all += "\n";
+  }
+  return all;
+}
+
+}  // namespace fit_storm

@@ -1,0 +1,286 @@
+// The storm's keyboard: random steps (every navigation key, GoTo to good and bad targets,
+// Edit with valid, invalid and cancelled text, Esc and other stray keys, a resize of the
+// terminal, the help window, Quit answered No), and before each step a look at the screen
+// through the oracle. A valid Edit's number must be what the element then holds, a good
+// GoTo's target the highlighted element. The first fault ends the session.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <string>
+
+#include "engine.hpp"
+#include "matrix_truth.hpp"
+#include "pc/keys.hpp"
+#include "pc/machine.hpp"
+#include "screen_oracle.hpp"
+
+namespace fit_storm {
+
+struct Terminal {
+  int columns;
+  int rows;
+};
+
+// The sizes a resize goes to: the usual ones, the smallest layout, one below it and one
+// beyond what display memory holds.
+inline constexpr Terminal kResizes[] = {{80, 25}, {160, 50}, {100, 30}, {40, 12},   {240, 64},
+                                        {32, 11}, {20, 8},   {132, 43}, {300, 100}, {57, 19}};
+
+struct Figures {
+  std::int64_t keys = 0;
+  std::int64_t screens = 0;  // screens compared with the data
+  std::int64_t cells = 0;    // cells compared
+  std::int64_t edits = 0;    // valid Edits whose stored value was checked
+  std::int64_t gotos = 0;    // GoTos whose target was checked
+  Figures& operator+=(const Figures& o) {
+    keys += o.keys;
+    screens += o.screens;
+    cells += o.cells;
+    edits += o.edits;
+    gotos += o.gotos;
+    return *this;
+  }
+};
+
+// Thrown from the keyboard to end a session at its first fault.
+struct StormStop {};
+
+class StormKeys : public pc::KeySource {
+ public:
+  StormKeys(pc::Machine& machine, const engine::Matrix& matrix, std::uint32_t seed, int keys)
+      : machine_(machine),
+        matrix_(matrix),
+        truth_(matrix),
+        oracle_(machine, matrix, truth_),
+        random_(seed),
+        budget_(keys) {}
+
+  pc::KeyPair next_key() override {
+    if (queue_.empty()) {
+      if (quitting_) fail("the viewer asked for a key after Quit was confirmed");
+      check();
+      if (figures.keys >= budget_) {
+        for (const pc::KeyPair key : {pc::keys::Esc, pc::keys::Esc}) push(key);
+        type("QY");
+        quitting_ = true;
+      } else {
+        plan();
+      }
+    }
+    const Entry entry = queue_.front();
+    queue_.pop_front();
+    if (entry.resize.columns != 0)
+      machine_.set_terminal_size(entry.resize.rows, entry.resize.columns);
+    ++figures.keys;
+    return entry.key;
+  }
+
+  bool quit() const { return quitting_ && queue_.empty(); }
+  std::string failure;
+  Figures figures;
+
+ private:
+  struct Entry {
+    pc::KeyPair key;
+    Terminal resize{0, 0};
+  };
+
+  [[noreturn]] void fail(const std::string& what) {
+    failure = what + "\nafter " + std::to_string(figures.keys) +
+              " keys; the last step: " + last_step_ + "\n" + oracle_.dump();
+    throw StormStop{};
+  }
+
+  void check() {
+    Seen seen;
+    const std::string wrong = oracle_.check(seen);
+    if (!wrong.empty()) fail(wrong);
+    ++figures.screens;
+    figures.cells += seen.cells;
+    if (goto_row_ != 0) {
+      if (seen.row != goto_row_ || seen.col != goto_col_) fail("GoTo went elsewhere");
+      ++figures.gotos;
+    }
+    if (edit_row_ != 0) {
+      const std::optional<numtext::Value> stored = truth_.element(edit_row_, edit_col_);
+      if (stored) {
+        const bool same = matrix_.kind == engine::Kind::R4 ? static_cast<float>(stored->real()) ==
+                                                                 static_cast<float>(edit_value_)
+                          : matrix_.kind == engine::Kind::R8
+                              ? stored->real() == edit_value_
+                              : static_cast<double>(stored->integer()) == edit_value_;
+        if (!same) fail("the Edit stored another value than the number typed");
+        ++figures.edits;
+      }
+    }
+    goto_row_ = goto_col_ = edit_row_ = edit_col_ = 0;
+    at_ = seen;
+  }
+
+  void push(pc::KeyPair key, Terminal resize = {0, 0}) { queue_.push_back({key, resize}); }
+  void type(const std::string& text) {
+    for (const char c : text) push(*pc::key_for_char(c));
+  }
+  int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  Terminal some_size() { return kResizes[below(static_cast<int>(std::size(kResizes)))]; }
+
+  // A GoTo field's text: a label in range (index set), or one out of range, empty, a stray.
+  std::string target(std::int64_t first, std::int64_t count, std::int64_t& index) {
+    index = 0;
+    switch (below(10)) {
+      case 0:
+        return std::to_string(first + count + below(5));
+      case 1:
+        return "99999999999999999999";
+      case 2:
+        return below(2) ? "" : "-7";
+      default:
+        index = 1 + static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(count));
+        return std::to_string(first + index - 1);
+    }
+  }
+
+  // A valid number for the kind and its value: integers, binary fractions the kind holds
+  // exactly (so any sound reading stores them as they are), and for R8 decimal fractions,
+  // whose value is the double nearest the text.
+  std::string number(double& value) {
+    if (matrix_.kind == engine::Kind::I2 || matrix_.kind == engine::Kind::I4) {
+      const std::int64_t n = matrix_.kind == engine::Kind::I2
+                                 ? below(65536) - 32768
+                                 : static_cast<std::int64_t>(random_()) - 2147483648LL;
+      value = static_cast<double>(n);
+      return std::to_string(n);
+    }
+    if (matrix_.kind == engine::Kind::R8 && below(4) == 0) {
+      // A decimal fraction: the value nearest the text, as strtod reads it.
+      const std::string text = std::to_string(below(19999) - 9999) + "." +
+                               std::to_string(below(1000)) + "E" + std::to_string(below(41) - 20);
+      value = std::strtod(text.c_str(), nullptr);
+      return text;
+    }
+    static const char* const kEighths[] = {"", ".125", ".25", ".375", ".5", ".625", ".75", ".875"};
+    const int whole = below(199999) - 99999;
+    const int eighths = below(8);
+    std::string digits = std::to_string(std::abs(whole)) + kEighths[eighths];
+    value = std::abs(whole) + eighths / 8.0;
+    if (whole < 0) value = -value;
+    // Sometimes the same number with an exponent: the point moved left.
+    const auto point = digits.find('.') == std::string::npos ? digits.size() : digits.find('.');
+    if (point > 1 && below(3) == 0) {
+      const int shift = 1 + below(static_cast<int>(point) - 1);
+      std::string mantissa = digits;
+      if (mantissa.find('.') != std::string::npos) mantissa.erase(point, 1);
+      mantissa.insert(point - static_cast<std::size_t>(shift), ".");
+      digits = mantissa + "E" + std::to_string(shift);
+    }
+    return (whole < 0 ? "-" : "") + digits;
+  }
+
+  void plan() {
+    static const pc::KeyPair kMoves[] = {
+        pc::keys::Up,   pc::keys::Down,  pc::keys::Left, pc::keys::Right,    pc::keys::PgUp,
+        pc::keys::PgDn, pc::keys::Home,  pc::keys::End,  pc::keys::CtrlLeft, pc::keys::CtrlRight,
+        pc::keys::Down, pc::keys::Right, pc::keys::PgDn, pc::keys::CtrlRight};
+    static const pc::KeyPair kStray[] = {pc::keys::Esc,
+                                         pc::keys::Enter,
+                                         pc::keys::Tab,
+                                         pc::keys::Backspace,
+                                         pc::keys::Insert,
+                                         pc::keys::Delete,
+                                         pc::keys::function_key(2)};
+    const int choice = below(100);
+    if (choice < 58) {
+      // Often the key before again, as a user holds it down.
+      if (below(3) != 0) move_ = kMoves[below(static_cast<int>(std::size(kMoves)))];
+      push(move_);
+      last_step_ = "move " + std::to_string(move_.scan);
+    } else if (choice < 70) {
+      std::int64_t row = 0;
+      std::int64_t col = 0;
+      const std::string row_text = target(matrix_.first_row_label, matrix_.rows, row);
+      const std::string col_text = target(matrix_.first_col_label, matrix_.cols, col);
+      const bool row_entered = below(12) != 0;
+      const bool col_entered = below(12) != 0;
+      type(below(2) ? "G" : "g");
+      type(row_text);
+      push(row_entered ? pc::keys::Enter : pc::keys::Esc);
+      type(col_text);
+      push(col_entered ? pc::keys::Enter : pc::keys::Esc);
+      if (row != 0 && col != 0 && row_entered && col_entered) {
+        goto_row_ = row;
+        goto_col_ = col;
+      }
+      last_step_ = "GoTo " + row_text + (row_entered ? "," : "<Esc>,") + col_text +
+                   (col_entered ? "" : "<Esc>");
+    } else if (choice < 84) {
+      static const char* const kInvalid[] = {"1,5", "abc", "--3",  "1.2.3",
+                                             "12x", "",    "0x10", "1.5"};
+      const int kind = below(10);
+      std::string text;
+      type(below(2) ? "E" : "e");
+      if (kind < 6) {
+        double value = 0;
+        text = number(value);
+        type(text);
+        push(pc::keys::Enter);
+        if (!matrix_.read_only) {
+          edit_row_ = at_.row;
+          edit_col_ = at_.col;
+          edit_value_ = value;
+        }
+      } else if (kind < 9) {
+        // Not a number of the kind: refused (the field then stays open) or read as far as
+        // the field goes; either way Esc leaves the viewer at its keys again.
+        text = kInvalid[below(static_cast<int>(std::size(kInvalid)))];
+        type(text);
+        push(pc::keys::Enter);
+        push(pc::keys::Esc);
+      } else {
+        text = "123";
+        type(text);
+        push(pc::keys::Esc);
+      }
+      last_step_ = "Edit " + text;
+    } else if (choice < 88) {
+      const Terminal size = some_size();
+      push(pc::keys::Resize, size);
+      last_step_ = "resize to " + std::to_string(size.columns) + " x " + std::to_string(size.rows);
+    } else if (choice < 92) {
+      push(below(2) ? *pc::key_for_char('?') : pc::keys::function_key(1));
+      // Any key closes the help window, a resize too.
+      if (below(4) == 0) {
+        push(pc::keys::Resize, some_size());
+      } else {
+        push(below(2) ? pc::keys::Enter : *pc::key_for_char('x'));
+      }
+      last_step_ = "help";
+    } else if (choice < 97) {
+      push(kStray[below(static_cast<int>(std::size(kStray)))]);
+      last_step_ = "stray key";
+    } else {
+      type("QN");
+      last_step_ = "Quit refused";
+    }
+  }
+
+  pc::Machine& machine_;
+  const engine::Matrix& matrix_;
+  MatrixTruth truth_;
+  ScreenOracle oracle_;
+  std::mt19937 random_;
+  std::int64_t budget_;
+  std::deque<Entry> queue_;
+  bool quitting_ = false;
+  std::string last_step_ = "start";
+  pc::KeyPair move_ = pc::keys::Down;
+  Seen at_;  // the highlighted element when the step was planned
+  std::int64_t goto_row_ = 0, goto_col_ = 0;
+  std::int64_t edit_row_ = 0, edit_col_ = 0;
+  double edit_value_ = 0;
+};
+
+}  // namespace fit_storm
