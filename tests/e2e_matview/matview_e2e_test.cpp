@@ -224,4 +224,24 @@ TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
   EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
 }
 
+TEST_F(Matview, AnNpyCutShortByAnotherProgramIsAMessageNotACrash) {
+  std::vector<double> values(6000, 1.5);
+  const std::string path =
+      write("m.npy", source_test::npy_file(1, source_test::npy_dictionary("<f8", false, {2000, 3}),
+                                           source_test::stored(values)));
+  start({path}, wide());
+  ASSERT_TRUE(session->wait_for_text("2000 Rows")) << session->screen();
+  ASSERT_EQ(std::system(("truncate -s 0 " + path).c_str()), 0);
+  // A move redraws the grid from the mapping; an Edit stores into it.
+  session->send_keys({"Down", "PageDown"});
+  ASSERT_TRUE(session->wait_for_text("m.npy was cut short by another program: read-only now"))
+      << session->screen();
+  session->send_key("e");
+  session->send_key("Escape");
+  quit();
+  const std::optional<int> status = session->wait_for_exit();
+  ASSERT_TRUE(status.has_value()) << session->screen();
+  EXPECT_EQ(*status, 0) << session->screen();
+}
+
 }  // namespace

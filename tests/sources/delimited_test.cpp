@@ -146,7 +146,7 @@ TEST_F(DelimitedFiles, ASaveOfAFileChangedMeanwhileFailsAndLeavesNoTemporaryFile
   write("t.csv", "1,2\n");
   const auto error = file->save();
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(*error, path + " changed while it was open: it has fewer rows");
+  EXPECT_EQ(*error, "t.csv was changed by another program since it was opened");
   EXPECT_TRUE(file->has_unsaved_edits());
   EXPECT_EQ(read("t.csv"), "1,2\n");
   EXPECT_EQ(names(), std::vector<std::string>{"t.csv"});
