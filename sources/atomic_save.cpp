@@ -90,7 +90,9 @@ class TemporaryFile {
       const std::string name = temporary_name(folder);
       // Registered first: a signal between the link and the registration would leave it.
       const int slot = signal_cleanup::add(name);
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // Through /proc where it is mounted; AT_EMPTY_PATH needs a privilege most users lack.
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
         name_ = name;
         slot_ = slot;
         return std::nullopt;
