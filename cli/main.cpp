@@ -94,17 +94,18 @@ int run(const std::vector<std::string>& arguments) {
   // viewer's own front door then finds it taken and leaves it be.
   if (!terminal) terminal.emplace();
   std::string error;
-  if (host::view_on_terminal(matrix, options, &error) != 0) {
-    return fail(line.path + ": " + error, kFileProblem);
-  }
-  std::optional<std::string> problem = file->flush();
-  if (!problem && file->has_unsaved_edits()) {
-    // Y saves (and after a failure asks again); N leaves the file as it was.
-    while (cli::ask_to_save(file_name_of(line.path))) {
-      problem = file->save();
-      if (!problem) break;
-      cli::show_save_failure(*problem);
+  std::optional<std::string> problem;
+  // Cancel at the save question goes back to the viewer, the edits still kept.
+  for (;;) {
+    if (host::view_on_terminal(matrix, options, &error) != 0) {
+      return fail(line.path + ": " + error, kFileProblem);
     }
+    problem = file->flush();
+    if (problem || !file->has_unsaved_edits()) break;
+    const cli::PutAway put_away = cli::save_kept_edits(*file, line.path, true);
+    if (put_away.back_to_viewer) continue;
+    problem = put_away.problem;
+    break;
   }
   terminal.reset();
   if (problem) return fail(line.path + ": " + *problem, kFileProblem);

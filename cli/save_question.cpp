@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pc/keys.hpp"
 #include "screen.hpp"
 #include "terminal_sized_mode.hpp"
 #include "window.hpp"
@@ -71,6 +72,100 @@ void show_save_failure(const std::string& reason) {
   std::int16_t character = 0;
   Kgetkey(scan, character);
   Wclose(wid);
+}
+
+ConflictChoice ask_about_conflict(const sources::SaveConflict& conflict) {
+  TerminalSizedMode screen;
+  std::string text = printable(
+      conflict.reason + (conflict.may_overwrite ? ". Save anyway (S), save As another "
+                                                  "name (A), or Cancel (C)?"
+                                                : ". Save As another name (A), or Cancel (C)?"));
+  const std::uint16_t wid = open_centred(screen, text, " Save `");
+  Vcuron();
+  ConflictChoice choice = ConflictChoice::Cancel;
+  for (;;) {
+    std::int16_t scan = 0;
+    std::int16_t character = 0;
+    Kgetkey(scan, character);
+    if (conflict.may_overwrite && (character == 'S' || character == 's')) {
+      choice = ConflictChoice::SaveAnyway;
+      break;
+    }
+    if (character == 'A' || character == 'a') {
+      choice = ConflictChoice::OtherName;
+      break;
+    }
+    if (character == 'C' || character == 'c' || character == pc::keys::Esc.character) break;
+  }
+  Vcuroff();
+  Wclose(wid);
+  return choice;
+}
+
+std::optional<std::string> ask_file_name(const std::string& suggested) {
+  TerminalSizedMode screen;
+  // The field: the window's width less a blank on both sides and the cursor's cell.
+  std::string frame(static_cast<std::size_t>(std::max(16, screen.columns() - 10)), ' ');
+  const std::uint16_t wid = open_centred(screen, frame, " Save as (Enter saves, Esc cancels) `");
+  const std::size_t room = frame.size();
+  std::string name = suggested;
+  std::optional<std::string> chosen;
+  Vcuron();
+  for (;;) {
+    // The end of a long name is the part being typed.
+    std::string shown = printable(name);
+    if (shown.size() > room) shown = shown.substr(shown.size() - room);
+    std::int16_t row = 1;
+    std::int16_t column = 2;
+    Wsetcp(wid, row, column);
+    Wprint(wid, shown + std::string(room - shown.size(), ' ') + "`");
+    std::int16_t after =
+        static_cast<std::int16_t>(column + static_cast<std::int16_t>(shown.size()));
+    Wsetcp(wid, row, after);
+    std::int16_t scan = 0;
+    std::int16_t character = 0;
+    Kgetkey(scan, character);
+    if (character == pc::keys::Esc.character) break;
+    if (character == pc::keys::Enter.character) {
+      if (name.empty()) continue;
+      chosen = name;
+      break;
+    }
+    if (character == pc::keys::Backspace.character) {
+      if (!name.empty()) name.pop_back();
+      continue;
+    }
+    if (character >= 0x20 && character < 0x7f) name += static_cast<char>(character);
+  }
+  Vcuroff();
+  Wclose(wid);
+  return chosen;
+}
+
+PutAway save_kept_edits(sources::OpenedFile& file, const std::string& path, bool may_return) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  PutAway result;
+  // Y saves (and after a failure asks again); N leaves the file as it was.
+  while (ask_to_save(name)) {
+    std::string target = path;
+    if (auto conflict = file.save_conflict()) {
+      const ConflictChoice choice = ask_about_conflict(*conflict);
+      if (choice == ConflictChoice::Cancel) {
+        if (may_return) return {true, std::nullopt};
+        continue;
+      }
+      if (choice == ConflictChoice::OtherName) {
+        const std::optional<std::string> other = ask_file_name(path);
+        if (!other) continue;
+        target = *other;
+      }
+    }
+    result.problem = file.save_as(target);
+    if (!result.problem) break;
+    show_save_failure(*result.problem);
+  }
+  return result;
 }
 
 }  // namespace cli

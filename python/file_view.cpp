@@ -55,12 +55,7 @@ std::unique_ptr<sources::OpenedFile> open(const std::string& path,
 FileViewOutcome put_away(sources::OpenedFile& file, const std::string& path) {
   std::optional<std::string> problem = file.flush();
   if (!problem && file.has_unsaved_edits()) {
-    // Y saves (and after a failure asks again); N leaves the file as it was.
-    while (cli::ask_to_save(file_name_of(path))) {
-      problem = file.save();
-      if (!problem) break;
-      cli::show_save_failure(*problem);
-    }
+    problem = cli::save_kept_edits(file, path, false).problem;
   }
   if (problem) return {Kind::FileProblem, path + ": " + *problem};
   return {};

@@ -3,15 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
 
 #include "file_error.hpp"
 #include "file_name.hpp"
+#include "kept_original.hpp"
 #include "kind_values.hpp"
 #include "mapped_file.hpp"
 #include "number_text.hpp"
+#include "spliced_copy.hpp"
 #include "text_lines.hpp"
 
 namespace sources {
@@ -36,72 +39,108 @@ class DelimitedSource : public engine::BlockSource {
     table_.values[static_cast<std::uint64_t>(row * table_.cols + col)] =
         load_element(engine::Kind::R8, value);
     edited_.insert({row, col});
+    unsaved_ = true;
     return engine::SourceResult::success();
   }
   const std::set<std::pair<std::int64_t, std::int64_t>>& edited() const { return edited_; }
-  void mark_saved() { edited_.clear(); }
+  // Every cell edited since the file was opened: a save rewrites these texts of the file as
+  // read, however many saves came before.
+  bool unsaved() const { return unsaved_; }
+  void mark_saved() { unsaved_ = false; }
 
  private:
   DelimitedTable& table_;
   std::set<std::pair<std::int64_t, std::int64_t>> edited_;
+  bool unsaved_ = false;
 };
 
 class DelimitedFile : public OpenedFile {
  public:
-  DelimitedFile(std::string path, DelimitedTable table)
-      : path_(std::move(path)), table_(std::move(table)), source_(table_) {}
+  DelimitedFile(std::unique_ptr<KeptOriginal> original, DelimitedTable table)
+      : original_(std::move(original)), table_(std::move(table)), source_(table_) {}
   const engine::Matrix& matrix() const override { return matrix_; }
-  bool has_unsaved_edits() const override { return !source_.edited().empty(); }
+  bool has_unsaved_edits() const override { return source_.unsaved(); }
+  std::optional<SaveConflict> save_conflict() const override { return original_->conflict(); }
   std::optional<std::string> save() override {
-    if (source_.edited().empty()) return std::nullopt;
+    if (!source_.unsaved()) return std::nullopt;
+    if (auto conflict = original_->conflict()) return conflict->reason;
+    return save_as(original_->path());
+  }
+  std::optional<std::string> save_as(const std::string& target) override {
     std::map<std::pair<std::int64_t, std::int64_t>, std::string> texts;
     for (const auto& cell : source_.edited()) {
       texts[cell] = number_text(
           table_.values[static_cast<std::uint64_t>(cell.first * table_.cols + cell.second)]);
     }
     auto error = save_atomically(
-        path_, [&](SaveWriter& out) { return write_delimited_edits(out, path_, table_, texts); });
+        target,
+        [&](SaveWriter& out) -> std::optional<std::string> {
+          if (original_->intact()) {
+            return write_delimited_edits(out, original_->path(), original_->fd(), table_, texts);
+          }
+          // Another program wrote into the file read: its bytes are gone, the numbers are not.
+          write_delimited_table(out, table_);
+          return std::nullopt;
+        },
+        &original_->opened());
     if (!error) source_.mark_saved();
     return error;
   }
 
-  std::string path_;
+  std::unique_ptr<KeptOriginal> original_;
   DelimitedTable table_;
   DelimitedSource source_;
   engine::Matrix matrix_;
 };
 
-// Copies bytes [from, to) of the file to out.
-std::optional<std::string> copy_range(SaveWriter& out, const std::string& path, int fd,
-                                      std::uint64_t from, std::uint64_t to) {
-  std::vector<char> buffer(std::size_t{1} << 20);
-  while (from < to) {
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
-    const ssize_t got = pread(fd, buffer.data(), want, static_cast<off_t>(from));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return "cannot read " + path + ": " + std::strerror(errno);
-    if (got == 0) return path + " became shorter while it was open";
-    out.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    from += static_cast<std::uint64_t>(got);
+// A field's text as the file would hold it: quoted when it holds the delimiter, a quote or
+// blanks at its ends.
+std::string field_text(const std::string& text, Delimiter delimiter) {
+  const bool plain = text.find_first_of(std::string("\"\n") + delimiter) == std::string::npos &&
+                     trim_blanks(text).size() == text.size() && !text.empty();
+  if (plain) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
   }
-  return std::nullopt;
+  return quoted + '"';
 }
 
 }  // namespace
 
+void write_delimited_table(SaveWriter& out, const DelimitedTable& table) {
+  const std::string delimiter(1, table.delimiter);
+  if (table.has_header) {
+    std::string line;
+    for (std::size_t k = 0; k < table.column_names.size(); ++k) {
+      if (k > 0) line += delimiter;
+      line += field_text(table.column_names[k], table.delimiter);
+    }
+    out.write(line + '\n');
+  }
+  std::string line;
+  for (std::int64_t i = 0; i < table.rows; ++i) {
+    line.clear();
+    for (std::int64_t j = 0; j < table.cols; ++j) {
+      if (j > 0) line += delimiter;
+      const double value = table.values[static_cast<std::uint64_t>(i * table.cols + j)];
+      // An empty field reads as NaN.
+      if (!std::isnan(value)) line += number_text(value);
+    }
+    out.write(line + '\n');
+  }
+}
+
 std::optional<std::string> write_delimited_edits(
-    SaveWriter& out, const std::string& path, const DelimitedTable& table,
+    SaveWriter& out, const std::string& path, int fd, const DelimitedTable& table,
     const std::map<std::pair<std::int64_t, std::int64_t>, std::string>& texts) {
   // Find each edited cell's bytes in the file, reading its lines as the reader did.
-  struct Span {
-    std::uint64_t offset;
-    std::uint64_t length;
-    const std::string* text;
-  };
-  std::vector<Span> spans;
+  std::vector<Splice> splices;
+  std::uint64_t size = 0;
   try {
-    TextLines lines(path);
+    TextLines lines(path, fd);
+    size = lines.file_size();
     std::string_view line;
     bool header_pending = table.has_header;
     std::int64_t row = -1;
@@ -120,7 +159,8 @@ std::optional<std::string> write_delimited_edits(
            splitter.next(field) && next_edit != texts.end() && next_edit->first.first == row;
            ++col) {
         if (next_edit->first.second != col) continue;
-        spans.push_back({lines.line_offset() + field.start, field.text.size(), &next_edit->second});
+        splices.push_back(
+            {lines.line_offset() + field.start, field.text.size(), next_edit->second});
         ++next_edit;
       }
       if (next_edit != texts.end() && next_edit->first.first == row) {
@@ -133,26 +173,14 @@ std::optional<std::string> write_delimited_edits(
     return std::string(error.what());
   }
 
-  FileDescriptor fd;
-  std::uint64_t size = 0;
-  try {
-    fd = open_descriptor(path, false);
-    size = regular_file_size(path, fd.get());
-  } catch (const FileError& error) {
-    return std::string(error.what());
-  }
-  std::uint64_t at = 0;
-  for (const Span& span : spans) {
-    if (auto error = copy_range(out, path, fd.get(), at, span.offset)) return error;
-    out.write(*span.text);
-    at = span.offset + span.length;
-  }
-  return copy_range(out, path, fd.get(), at, size);
+  return write_spliced(out, path, fd, size, splices);
 }
 
 std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOptions& options,
                                            const LoadProgress& progress) {
-  auto file = std::make_unique<DelimitedFile>(path, read_delimited(path, progress));
+  auto original = std::make_unique<KeptOriginal>(path);
+  DelimitedTable table = read_delimited(path, progress, original->fd());
+  auto file = std::make_unique<DelimitedFile>(std::move(original), std::move(table));
   engine::Matrix& matrix = file->matrix_;
   matrix.kind = engine::Kind::R8;
   matrix.rows = file->table_.rows;

@@ -15,13 +15,17 @@
 
 namespace sources {
 
+// The table as a new file: the header row, then the numbers in their shortest exact text.
+void write_delimited_table(SaveWriter& out, const DelimitedTable& table);
+
 std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOptions& options,
                                            const LoadProgress& progress = {});
 
-// Copies the file at path to out with the texts of the given cells (row, column from 0 in
-// the table) replaced by the given texts; an error message when the file no longer matches.
+// Copies the open file fd (read as path) to out with the texts of the given cells (row,
+// column from 0 in the table) replaced by the given texts; an error message when the file
+// does not hold the table.
 std::optional<std::string> write_delimited_edits(
-    SaveWriter& out, const std::string& path, const DelimitedTable& table,
+    SaveWriter& out, const std::string& path, int fd, const DelimitedTable& table,
     const std::map<std::pair<std::int64_t, std::int64_t>, std::string>& texts);
 
 }  // namespace sources

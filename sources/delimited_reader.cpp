@@ -26,13 +26,13 @@ bool cell_value(std::string_view text, double& value) {
   return parse_number(text, value);
 }
 
-std::vector<std::string> first_lines(const std::string& path, std::size_t count) {
-  FileDescriptor fd = open_descriptor(path, false);
+std::vector<std::string> first_lines(const std::string& path, std::size_t count, int given_fd) {
+  FileDescriptor owned = given_fd < 0 ? open_descriptor(path, false) : FileDescriptor();
+  const int fd = given_fd < 0 ? owned.get() : given_fd;
   std::string start(64 * 1024, '\0');
   std::size_t got = 0;
   while (got < start.size()) {
-    const ssize_t n =
-        pread(fd.get(), start.data() + got, start.size() - got, static_cast<off_t>(got));
+    const ssize_t n = pread(fd, start.data() + got, start.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw system_error(path, "cannot read", errno);
     if (n == 0) break;
@@ -55,13 +55,20 @@ std::vector<std::string> first_lines(const std::string& path, std::size_t count)
   return lines;
 }
 
-DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress) {
+DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress, int fd) {
   DelimitedTable table;
   {
-    const std::vector<std::string> sample = first_lines(path, 20);
+    const std::vector<std::string> sample = first_lines(path, 20, fd);
     table.delimiter = detect_delimiter(std::vector<std::string_view>(sample.begin(), sample.end()));
   }
-  TextLines lines(path, progress);
+  TextLines lines(path, fd, progress);
+  // Within a long line: a report every so many fields, so the bar moves and Esc works.
+  constexpr std::int64_t kFieldsBetweenReports = std::int64_t{1} << 16;
+  const auto report_within = [&](const Field& field) {
+    if (progress && !progress(lines.line_offset() + field.start, lines.file_size())) {
+      throw LoadCancelled();
+    }
+  };
   std::string_view line;
   std::uint64_t width_line = 0;  // the line that fixed the number of fields
   bool first = true;
@@ -73,32 +80,39 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
     if (first) {
       first = false;
       width_line = lines.line_number();
-      // A first row that is not all numbers names the columns.
-      std::vector<Field> fields;
+      // A first row that is not all numbers names the columns. Read in one pass without
+      // keeping the fields: a line may hold a hundred million of them.
       bool numbers = true;
       while (splitter.next(field)) {
         double value = 0;
-        if (!cell_value(field.text, value)) numbers = false;
-        fields.push_back(field);
+        if (numbers && cell_value(field.text, value)) {
+          table.values.push_back(value);
+        } else {
+          numbers = false;
+        }
+        if (++count % kFieldsBetweenReports == 0) report_within(field);
       }
-      table.cols = static_cast<std::int64_t>(fields.size());
+      table.cols = count;
       if (!numbers) {
+        table.values.clear();
         table.has_header = true;
-        for (const Field& name : fields) table.column_names.push_back(unquoted(name));
+        splitter = FieldSplitter(line, table.delimiter);
+        while (splitter.next(field)) table.column_names.push_back(unquoted(field));
         continue;
       }
-      splitter = FieldSplitter(line, table.delimiter);
-    }
-    while (splitter.next(field)) {
-      ++count;
-      if (count > table.cols) break;
-      double value = 0;
-      if (!cell_value(field.text, value)) {
-        throw file_error_at(
-            path, lines.line_number(), field.start + 1,
-            "field " + std::to_string(count) + " is not a number: " + quoted_excerpt(field.text));
+    } else {
+      while (splitter.next(field)) {
+        ++count;
+        if (count > table.cols) break;
+        double value = 0;
+        if (!cell_value(field.text, value)) {
+          throw file_error_at(
+              path, lines.line_number(), field.start + 1,
+              "field " + std::to_string(count) + " is not a number: " + quoted_excerpt(field.text));
+        }
+        table.values.push_back(value);
+        if (count % kFieldsBetweenReports == 0) report_within(field);
       }
-      table.values.push_back(value);
     }
     if (count != table.cols) {
       // Leave no partial row behind the message.

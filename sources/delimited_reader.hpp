@@ -27,6 +27,10 @@ class ChunkedValues {
     return chunks_[index >> kChunkBits][index & kMask];
   }
   std::uint64_t size() const { return size_; }
+  void clear() {
+    chunks_.clear();
+    size_ = 0;
+  }
 
  private:
   static constexpr std::uint64_t kChunk = std::uint64_t{1} << kChunkBits;
@@ -44,8 +48,10 @@ struct DelimitedTable {
   ChunkedValues values;  // cell (i, j) at i * cols + j
 };
 
-// Reads the file; throws FileError naming path, line and column, or LoadCancelled.
-DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress = {});
+// Reads the file (the open fd when given, else the path); throws FileError naming path,
+// line and column, or LoadCancelled. Progress is reported within long lines too.
+DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress = {},
+                              int fd = -1);
 
 // Whether a line holds no data (blanks only): such lines are skipped, and kept on save.
 bool is_blank_line(std::string_view line);
@@ -54,6 +60,6 @@ bool is_blank_line(std::string_view line);
 bool cell_value(std::string_view text, double& value);
 
 // The first lines of the file (at most `count`, from its first 64 KiB), for detection.
-std::vector<std::string> first_lines(const std::string& path, std::size_t count);
+std::vector<std::string> first_lines(const std::string& path, std::size_t count, int fd = -1);
 
 }  // namespace sources

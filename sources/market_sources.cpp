@@ -40,15 +40,15 @@ engine::SourceResult MarketSource::write_cell(std::int64_t row, std::int64_t col
       }
       return engine::SourceResult::success();
     }
-    store(row, col, value);
+    keep(row, col, value);
     edited_ = true;
     return engine::SourceResult::success();
   }
   // Mirrored: the lower triangle holds the value, the upper one its mirror.
   if (row > col) {
-    store(row, col, value);
+    keep(row, col, value);
   } else {
-    store(col, row, skew ? -value : value);
+    keep(col, row, skew ? -value : value);
   }
   edited_ = true;
   std::string note =
@@ -93,6 +93,12 @@ engine::SourceResult MarketSparseSource::read_block(std::int64_t row, std::int64
     });
   }
   return engine::SourceResult::success();
+}
+
+double MarketSparseSource::stored_value(std::int64_t row, std::int64_t col) const {
+  double value = 0;
+  visit_column(col, row, row + 1, [&](std::int64_t, double stored) { value = stored; });
+  return value;
 }
 
 void MarketSparseSource::store(std::int64_t row, std::int64_t col, double value) {

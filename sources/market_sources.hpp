@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "engine.hpp"
@@ -19,15 +20,25 @@ class MarketSource : public engine::BlockSource {
   MarketSource(MatrixMarket& market, engine::Kind kind) : market_(market), kind_(kind) {}
   bool edited() const { return edited_; }
   void mark_saved() { edited_ = false; }
+  // Every stored place (the lower triangle when mirrored) an edit has changed since the file
+  // was opened, saved or not: a save rewrites these texts of the file as read.
+  const std::set<std::pair<std::int64_t, std::int64_t>>& edited_places() const {
+    return edited_places_;
+  }
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override;
 
  protected:
   // Stores the value at the stored place (lower triangle when mirrored).
   virtual void store(std::int64_t row, std::int64_t col, double value) = 0;
+  void keep(std::int64_t row, std::int64_t col, double value) {
+    edited_places_.insert({row, col});
+    store(row, col, value);
+  }
 
   MatrixMarket& market_;
   engine::Kind kind_;
   bool edited_ = false;
+  std::set<std::pair<std::int64_t, std::int64_t>> edited_places_;
 };
 
 class MarketSparseSource : public MarketSource {
@@ -37,6 +48,8 @@ class MarketSparseSource : public MarketSource {
                                   std::int64_t cols, void* out) override;
   // Entries added by edits at places the file did not store, by (column, row).
   const std::map<std::pair<std::int32_t, std::int32_t>, double>& added() const { return added_; }
+  // The value at a stored place (0 where nothing is stored).
+  double stored_value(std::int64_t row, std::int64_t col) const;
 
  private:
   void store(std::int64_t row, std::int64_t col, double value) override;

@@ -4,6 +4,8 @@
 #include <type_traits>
 
 #include "file_name.hpp"
+#include "kept_original.hpp"
+#include "market_edits.hpp"
 #include "market_sources.hpp"
 #include "number_text.hpp"
 
@@ -13,38 +15,44 @@ namespace {
 
 class MatrixMarketFile : public OpenedFile {
  public:
-  MatrixMarketFile(std::string path, MatrixMarket market)
-      : path_(std::move(path)), market_(std::move(market)) {}
+  MatrixMarketFile(std::unique_ptr<KeptOriginal> original, MatrixMarket market)
+      : original_(std::move(original)), market_(std::move(market)) {}
   const engine::Matrix& matrix() const override { return matrix_; }
   bool has_unsaved_edits() const override { return source_->edited(); }
+  std::optional<SaveConflict> save_conflict() const override { return original_->conflict(); }
   std::optional<std::string> save() override {
     if (!source_->edited()) return std::nullopt;
+    if (auto conflict = original_->conflict()) return conflict->reason;
+    return save_as(original_->path());
+  }
+  std::optional<std::string> save_as(const std::string& target) override {
     const auto* sparse = dynamic_cast<const MarketSparseSource*>(source_.get());
-    auto error = save_atomically(path_, [&](SaveWriter& out) -> std::optional<std::string> {
-      write_matrix_market(out, market_, sparse);
-      return std::nullopt;
-    });
+    auto error = save_atomically(
+        target,
+        [&](SaveWriter& out) -> std::optional<std::string> {
+          if (original_->intact()) {
+            return write_market_edits(out, original_->path(), original_->fd(), market_,
+                                      source_->edited_places(), sparse);
+          }
+          // Another program wrote into the file read: write the matrix as held.
+          write_matrix_market(out, market_, sparse);
+          return std::nullopt;
+        },
+        &original_->opened());
     if (!error) source_->mark_saved();
     return error;
   }
 
-  std::string path_;
+  std::unique_ptr<KeptOriginal> original_;
   MatrixMarket market_;
   std::unique_ptr<MarketSource> source_;
   engine::Matrix matrix_;
 };
 
-std::string value_text(const MatrixMarket& market, double value) {
-  if (market.field == MarketField::Integer) {
-    return std::to_string(static_cast<std::int64_t>(value));
-  }
-  return number_text(value);
-}
-
 void write_entry(SaveWriter& out, const MatrixMarket& market, std::int64_t row, std::int64_t col,
                  double value) {
   std::string line = std::to_string(row + 1) + ' ' + std::to_string(col + 1);
-  if (market.field != MarketField::Pattern) line += ' ' + value_text(market, value);
+  if (market.field != MarketField::Pattern) line += ' ' + market_value_text(market, value);
   line += '\n';
   out.write(line);
 }
@@ -63,7 +71,8 @@ void write_matrix_market(SaveWriter& out, const MatrixMarket& market,
       if (market.symmetry == MarketSymmetry::Symmetric) row = col;
       if (market.symmetry == MarketSymmetry::SkewSymmetric) row = col + 1;
       for (; row < n; ++row) {
-        out.write(value_text(market, market.dense[static_cast<std::size_t>(row + col * n)]) + '\n');
+        out.write(market_value_text(market, market.dense[static_cast<std::size_t>(row + col * n)]) +
+                  '\n');
       }
     }
     return;
@@ -87,7 +96,9 @@ void write_matrix_market(SaveWriter& out, const MatrixMarket& market,
 
 std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const FileOptions& options,
                                                const LoadProgress& progress) {
-  auto file = std::make_unique<MatrixMarketFile>(path, read_matrix_market(path, progress));
+  auto original = std::make_unique<KeptOriginal>(path);
+  MatrixMarket read = read_matrix_market(path, progress, original->fd());
+  auto file = std::make_unique<MatrixMarketFile>(std::move(original), std::move(read));
   const MatrixMarket& market = file->market_;
   const engine::Kind kind = market_kind(market);
   if (market.coordinate) {

@@ -268,8 +268,8 @@ void read_array(const std::string& path, TextLines& lines, LineFields& size_line
 
 }  // namespace
 
-MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress) {
-  TextLines lines(path, progress);
+MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress, int fd) {
+  TextLines lines(path, fd, progress);
   MatrixMarket market;
   std::string_view line;
   if (!lines.next(line)) throw file_error(path, "the file is empty");

@@ -40,6 +40,8 @@ struct MatrixMarket {
 };
 
 // Reads the file; throws FileError naming path, line and column, or LoadCancelled.
-MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress = {});
+// Reads the open fd instead when one is given.
+MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress = {},
+                                int fd = -1);
 
 }  // namespace sources

@@ -11,6 +11,7 @@
 #include "mapped_file.hpp"
 #include "npy_converting_source.hpp"
 #include "npy_header.hpp"
+#include "npy_mapped_source.hpp"
 
 namespace sources {
 
@@ -64,6 +65,7 @@ class NpyFile : public OpenedFile {
   engine::Matrix matrix_;
   FileDescriptor fd_;
   std::unique_ptr<MappedFile> mapping_;
+  std::unique_ptr<NpyMappedSource> mapped_;
   std::unique_ptr<NpyConvertingSource> source_;
 };
 
@@ -153,8 +155,10 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
   // Mapped elements must be aligned for the engine's loads and stores.
   if (shown_in_place(header) && first_byte % item_size == 0) {
     file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
-    matrix.access =
-        engine::MemoryAccess{file->mapping_->data() + first_byte, row_stride, col_stride};
+    file->mapped_ = std::make_unique<NpyMappedSource>(path, fd, file_size, matrix.kind,
+                                                      file->mapping_->data() + first_byte,
+                                                      row_stride, col_stride);
+    matrix.access = static_cast<engine::BlockSource*>(file->mapped_.get());
     matrix.read_only = options.read_only;
   } else {
     file->source_ =

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "file_error.hpp"
 
@@ -18,11 +19,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 TextLines::TextLines(const std::string& path, LoadProgress progress)
-    : path_(path), fd_(open_descriptor(path, false)), progress_(std::move(progress)) {
-  file_size_ = regular_file_size(path, fd_.get());
+    : TextLines(path, -1, std::move(progress)) {}
+
+TextLines::TextLines(const std::string& path, int fd, LoadProgress progress)
+    : path_(path),
+      owned_(fd < 0 ? open_descriptor(path, false) : FileDescriptor()),
+      fd_(fd < 0 ? owned_.get() : fd),
+      progress_(std::move(progress)) {
+  file_size_ = regular_file_size(path, fd_);
   // A small file gets a small buffer; the buffer is not cleared, read() fills it.
   capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, file_size_ + 1));
-  buffer_.reset(new char[capacity_]);
+  buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
+  if (!buffer_) throw std::bad_alloc();
 }
 
 bool TextLines::fill() {
@@ -38,14 +46,16 @@ bool TextLines::fill() {
     if (capacity_ >= kLongestLine) {
       throw file_error_at(path_, line_number_ + 1, 1, "a line longer than 1 GiB");
     }
-    std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
-    std::memcpy(larger.get(), buffer_.get(), end_);
-    buffer_ = std::move(larger);
+    auto* larger = static_cast<char*>(std::realloc(buffer_.get(), capacity_ * 2));
+    if (larger == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(larger);
     capacity_ *= 2;
   }
   ssize_t got = 0;
   do {
-    got = read(fd_.get(), buffer_.get() + end_, capacity_ - end_);
+    got = pread(fd_, buffer_.get() + end_, capacity_ - end_,
+                static_cast<off_t>(buffer_offset_ + end_));
   } while (got < 0 && errno == EINTR);
   if (got < 0) throw system_error(path_, "cannot read", errno);
   if (got == 0) {
@@ -71,7 +81,7 @@ bool TextLines::next(std::string_view& line) {
       const auto newline =
           static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get());
       std::size_t stop = newline;
-      if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+      if (stop > begin_ && buffer_.get()[stop - 1] == '\r') --stop;
       line = std::string_view(buffer_.get() + begin_, stop - begin_);
       line_offset_ = buffer_offset_ + begin_;
       ++line_number_;
@@ -83,7 +93,7 @@ bool TextLines::next(std::string_view& line) {
       if (pending == 0) return false;
       // The last line has no line end.
       std::size_t stop = end_;
-      if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+      if (stop > begin_ && buffer_.get()[stop - 1] == '\r') --stop;
       line = std::string_view(buffer_.get() + begin_, stop - begin_);
       line_offset_ = buffer_offset_ + begin_;
       ++line_number_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ class TextLines {
  public:
   // Opens the file; throws FileError naming the path.
   TextLines(const std::string& path, LoadProgress progress = {});
+  // Reads the open file fd (kept by the caller, read from its start); path names it in
+  // messages.
+  TextLines(const std::string& path, int fd, LoadProgress progress = {});
   // The next line without its line end ("\n" or "\r\n"); false at the end of the file.
   // The view stays valid until the next call. Throws LoadCancelled when progress says stop.
   bool next(std::string_view& line);
@@ -28,10 +32,15 @@ class TextLines {
   bool fill();
 
   std::string path_;
-  FileDescriptor fd_;
+  FileDescriptor owned_;
+  int fd_;
   LoadProgress progress_;
   std::uint64_t file_size_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  // malloc'ed: a long line grows it by realloc, which moves large blocks without a copy.
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<char, Free> buffer_;
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

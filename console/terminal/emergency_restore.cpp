@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 
+#include "signal_cleanup.hpp"
+
 // A sanitizer report ends the program through the sanitizer's own orderly stop, not a
 // signal; its death callback puts the terminal back there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,6 +60,8 @@ void restore_now() {
 }
 
 void on_signal(int signal_number) {
+  // A save's temporary file, if one is being written, goes with the program.
+  signal_cleanup::unlink_registered();
   restore_now();
   // The default action, now that the terminal is back: the process ends as the signal says
   // (and a crash leaves its core), once the handler returns and the signal is unblocked.

@@ -130,7 +130,7 @@ TEST_F(Matview, SymmetricMatrixMarketEditSaysTheMirrorChanged) {
   ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
   EXPECT_EQ(read("s.mtx"),
             "%%MatrixMarket matrix coordinate real symmetric\n"
-            "3 3 3\n1 1 1\n2 1 5\n3 1 2\n");
+            "3 3 3\n1 1 1\n3 1 2\n2 1 5\n");
 }
 
 TEST_F(Matview, ReadOnlyRefusesEdits) {
@@ -222,6 +222,146 @@ TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
   EXPECT_NE(session->screen().find("matview: " + path + ": loading stopped"), std::string::npos)
       << session->screen();
   EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
+}
+
+TEST_F(Matview, AnNpyCutShortByAnotherProgramIsAMessageNotACrash) {
+  std::vector<double> values(6000, 1.5);
+  const std::string path =
+      write("m.npy", source_test::npy_file(1, source_test::npy_dictionary("<f8", false, {2000, 3}),
+                                           source_test::stored(values)));
+  start({path}, wide());
+  ASSERT_TRUE(session->wait_for_text("2000 Rows")) << session->screen();
+  ASSERT_EQ(std::system(("truncate -s 0 " + path).c_str()), 0);
+  // A move redraws the grid from the mapping; an Edit stores into it.
+  session->send_keys({"Down", "PageDown"});
+  ASSERT_TRUE(session->wait_for_text("m.npy was cut short by another program: read-only now"))
+      << session->screen();
+  session->send_key("e");
+  session->send_key("Escape");
+  quit();
+  const std::optional<int> status = session->wait_for_exit();
+  ASSERT_TRUE(status.has_value()) << session->screen();
+  EXPECT_EQ(*status, 0) << session->screen();
+}
+
+// The edit each of these tests makes: the first cell becomes 8.
+struct TextFile {
+  std::string name;
+  std::string text;
+  std::string edited;
+};
+const std::vector<TextFile> kTextFiles = {
+    {"t.csv", "1,2\n3,4\n", "8,2\n3,4\n"},
+    // 64-bit integers no double holds: untouched, they keep their text.
+    {"t.mtx",
+     "%%MatrixMarket matrix coordinate integer general\n2 2 2\n1 1 9007199254740993\n"
+     "2 2 -9223372036854775807\n",
+     "%%MatrixMarket matrix coordinate integer general\n2 2 2\n1 1 8\n"
+     "2 2 -9223372036854775807\n"},
+};
+
+TEST_F(Matview, AFileReplacedOrDeletedMeanwhileIsSavedOnlyOnTheUsersWord) {
+  struct Change {
+    std::string command;  // {} is the path
+    std::string reason;
+  };
+  const std::vector<Change> changes = {
+      {"printf '1,1\\n' > {}.new && mv -f {}.new {}",
+       "was replaced by another file since it was opened"},
+      {"rm -f {}", "was deleted since it was opened"},
+  };
+  for (const TextFile& file : kTextFiles) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(file.name + ": " + change.command);
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directories(folder);
+      const std::string path = write(file.name, file.text);
+      std::filesystem::permissions(path, std::filesystem::perms(0640));
+      start({path}, wide());
+      ASSERT_TRUE(session->wait_for_text(file.name)) << session->screen();
+      edit_cell("8");
+      std::string command = change.command;
+      for (std::size_t at; (at = command.find("{}")) != std::string::npos;)
+        command.replace(at, 2, path);
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      quit();
+      ASSERT_TRUE(session->wait_for_text("Save the changes")) << session->screen();
+      session->send_key("y");
+      ASSERT_TRUE(session->wait_for_text(file.name + " " + change.reason +
+                                         ". Save anyway (S), save As another name (A), or "
+                                         "Cancel (C)?"))
+          << session->screen();
+      session->send_key("s");
+      ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+      EXPECT_EQ(read(file.name), file.edited);
+      if (change.command.rfind("rm", 0) == 0) {
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                              std::filesystem::directory_iterator()),
+                1);
+    }
+  }
+}
+
+TEST_F(Matview, AFileMadeReadOnlyIsSavedUnderAnotherNameAndCancelKeepsTheEdits) {
+  for (const TextFile& file : kTextFiles) {
+    SCOPED_TRACE(file.name);
+    const std::string path = write(file.name, file.text);
+    start({path}, wide());
+    ASSERT_TRUE(session->wait_for_text(file.name)) << session->screen();
+    edit_cell("8");
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    const std::string question =
+        file.name + " is read-only now. Save As another name (A), or Cancel (C)?";
+    quit();
+    session->send_key("y");
+    ASSERT_TRUE(session->wait_for_text(question)) << session->screen();
+    // Cancel: back in the viewer, the edit still there.
+    session->send_key("c");
+    ASSERT_TRUE(session->wait_for_text("R: 1 C: 1")) << session->screen();
+    quit();
+    session->send_key("y");
+    ASSERT_TRUE(session->wait_for_text(question)) << session->screen();
+    session->send_key("s");  // not offered: nothing happens
+    session->send_key("a");
+    ASSERT_TRUE(session->wait_for_text("Save as")) << session->screen();
+    session->type("2");
+    session->send_key("Enter");
+    ASSERT_EQ(session->wait_for_exit(), 0) << session->screen();
+    EXPECT_EQ(read(file.name), file.text);
+    EXPECT_EQ(read(file.name + "2"), file.edited);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+  }
+}
+
+TEST_F(Matview, ASignalDuringASaveLeavesNoTemporaryFile) {
+  // Large enough that the save takes a while; the signal comes in the middle of it.
+  const std::string path = (folder / "large.csv").string();
+  {
+    std::string block;
+    for (int k = 0; k < 100000; ++k) block += "1.2345678901234567,-2.5e-300,3.0,42\n";
+    std::ofstream out(path, std::ios::binary);
+    for (int k = 0; k < 40; ++k) out << block;
+  }
+  for (const int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    start({path}, wide());
+    ASSERT_TRUE(session->wait_for_text("4000000 Rows", 60s)) << session->screen();
+    edit_cell("8");
+    quit();
+    ASSERT_TRUE(session->wait_for_text("Save the changes")) << session->screen();
+    session->send_key("y");
+    // Signalled as soon as a temporary file shows, or after a moment when none ever does.
+    const auto others = [&] {
+      return std::distance(std::filesystem::directory_iterator(folder),
+                           std::filesystem::directory_iterator()) > 1;
+    };
+    session->wait_until(others, 300ms);
+    session->signal_program(signal_number);
+    session->wait_for_exit();
+    EXPECT_FALSE(others()) << session->screen();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "delimited_fields.hpp"
+#include "delimited_reader.hpp"
 #include "source_fixture.hpp"
 
 namespace {
@@ -146,10 +147,47 @@ TEST_F(DelimitedFiles, ASaveOfAFileChangedMeanwhileFailsAndLeavesNoTemporaryFile
   write("t.csv", "1,2\n");
   const auto error = file->save();
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(*error, path + " changed while it was open: it has fewer rows");
+  EXPECT_EQ(*error, "t.csv was changed by another program since it was opened");
   EXPECT_TRUE(file->has_unsaved_edits());
   EXPECT_EQ(read("t.csv"), "1,2\n");
   EXPECT_EQ(names(), std::vector<std::string>{"t.csv"});
+}
+
+TEST_F(DelimitedFiles, ALongLineReportsProgressAndCanBeStoppedWithinIt) {
+  // A header and one row of a million fields each, a few MB: not many reads, many fields.
+  constexpr int kFields = 1000000;
+  std::string header;
+  std::string row;
+  for (int k = 0; k < kFields; ++k) {
+    header += (k ? ",c" : "c") + std::to_string(k);
+    row += (k ? ",1." : "1.") + std::to_string(k % 10);
+  }
+  const std::string path = write("wide.csv", header + "\n" + row + "\n");
+  std::uint64_t last = 0;
+  int reports = 0;
+  const sources::DelimitedTable table =
+      sources::read_delimited(path, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_LE(done, total);
+        last = done;
+        ++reports;
+        return true;
+      });
+  EXPECT_EQ(table.cols, kFields);
+  EXPECT_EQ(table.rows, 1);
+  EXPECT_EQ(table.column_names.back(), "c999999");
+  EXPECT_EQ(table.values[kFields - 1], 1.9);
+  // Both lines are read in a handful of chunks; the rest are reports from within them.
+  EXPECT_GE(reports, 20);
+  EXPECT_GT(last, header.size());
+
+  // Esc in the middle of the header line, then in the middle of the row.
+  for (const int stop_at : {3, 20}) {
+    int calls = 0;
+    EXPECT_THROW(sources::read_delimited(
+                     path, [&](std::uint64_t, std::uint64_t) { return ++calls < stop_at; }),
+                 sources::LoadCancelled);
+    EXPECT_EQ(calls, stop_at);
+  }
 }
 
 TEST_F(DelimitedFiles, ErrorsNameTheLineAndColumn) {

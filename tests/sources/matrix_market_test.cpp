@@ -19,7 +19,7 @@ using Grid = std::vector<std::vector<double>>;
 
 class MatrixMarketFiles : public source_test::FileFolder {};
 
-TEST_F(MatrixMarketFiles, CoordinateGeneralIsSparseAndSavesEditsInColumnOrder) {
+TEST_F(MatrixMarketFiles, CoordinateGeneralIsSparseAndSavesOnlyTheEditedTexts) {
   const std::string path = write("a.mtx",
                                  "%%MatrixMarket matrix coordinate real general\n"
                                  "% a comment that stays\n"
@@ -49,10 +49,10 @@ TEST_F(MatrixMarketFiles, CoordinateGeneralIsSparseAndSavesEditsInColumnOrder) {
             "%%MatrixMarket matrix coordinate real general\n"
             "% a comment that stays\n"
             "3 4 4\n"
+            "3 1 -1.5e2\n"
             "1 1 0.1\n"
-            "3 1 -150\n"
-            "3 3 -3\n"
-            "2 4 7\n");
+            "2 4 7\n"
+            "3 3 -3\n");
   EXPECT_EQ(names(), std::vector<std::string>{"a.mtx"});
   EXPECT_EQ(cells(sources::open_file(path, {})->matrix()), cells(matrix));
 }
@@ -85,7 +85,7 @@ TEST_F(MatrixMarketFiles, SymmetricEditsChangeBothMirrorCellsAndSaySo) {
             "3 3 5\n"
             "1 1 5\n"
             "2 1 -2\n"
-            "3 1 8\n"
+            "1 3 8\n"
             "2 2 1\n"
             "3 2 9\n");
 }
@@ -143,6 +143,44 @@ TEST_F(MatrixMarketFiles, IntegersBeyond32BitsAreShownAsDoublesAndStayIntegers) 
   EXPECT_TRUE(edit(matrix, 1, 0, 6).ok);
   EXPECT_EQ(file->save(), std::nullopt);
   EXPECT_EQ(read("i.mtx"), "%%MatrixMarket matrix array integer general\n2 1\n4294967296\n6\n");
+}
+
+TEST_F(MatrixMarketFiles, UneditedValuesKeepTheirExactTextOnSave) {
+  // Neither integer is a double: read as one, written back from one, both would change.
+  struct Case {
+    std::string before;
+    std::int64_t row, col;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"%%MatrixMarket matrix coordinate integer general\n3 2 3\n1 1 9007199254740993\n"
+       "2 1 5\n3 2 -9223372036854775807\n",
+       1, 0,
+       "%%MatrixMarket matrix coordinate integer general\n3 2 3\n1 1 9007199254740993\n"
+       "2 1 6\n3 2 -9223372036854775807\n"},
+      {"%%MatrixMarket matrix array integer general\n3 1\n9007199254740993\n  5\r\n"
+       "-9223372036854775807\n",
+       1, 0,
+       "%%MatrixMarket matrix array integer general\n3 1\n9007199254740993\n  6\r\n"
+       "-9223372036854775807\n"},
+      // A repeated place, once edited, is the edited value alone.
+      {"%%MatrixMarket matrix coordinate real general\n2 2 4\n1 1 1e0\n2 2 2\n1 1 3\n"
+       "2 1 0.10\n",
+       1, 1,
+       "%%MatrixMarket matrix coordinate real general\n2 2 4\n1 1 1e0\n2 2 6\n1 1 3\n"
+       "2 1 0.10\n"},
+      {"%%MatrixMarket matrix coordinate real general\n2 2 4\n1 1 1e0\n2 2 2\n1 1 3\n"
+       "2 1 0.10",
+       0, 0, "%%MatrixMarket matrix coordinate real general\n2 2 3\n1 1 6\n2 2 2\n2 1 0.10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string path = write("i.mtx", c.before);
+    auto file = sources::open_file(path, {});
+    ASSERT_TRUE(edit(file->matrix(), c.row, c.col, 6).ok);
+    EXPECT_EQ(file->save(), std::nullopt);
+    EXPECT_EQ(read("i.mtx"), c.after);
+  }
 }
 
 TEST_F(MatrixMarketFiles, ArraysAreDenseColumnMajorInEverySymmetry) {

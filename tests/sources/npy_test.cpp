@@ -45,7 +45,7 @@ void check_in_place(NpyFiles& test, const std::string& descr, engine::Kind kind)
         auto file = sources::open_file(path, {});
         const engine::Matrix& matrix = file->matrix();
         EXPECT_EQ(matrix.kind, kind);
-        ASSERT_TRUE(std::holds_alternative<engine::MemoryAccess>(matrix.access));
+        ASSERT_TRUE(std::holds_alternative<engine::BlockSource*>(matrix.access));
         EXPECT_FALSE(matrix.read_only);
         EXPECT_EQ(matrix.note, "");
         EXPECT_EQ(matrix.title, "m.npy");

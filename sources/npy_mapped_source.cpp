@@ -1,0 +1,109 @@
+#include "npy_mapped_source.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "file_name.hpp"
+#include "mapping_guard.hpp"
+
+namespace sources {
+
+namespace {
+
+struct BlockCopy {
+  const std::byte* base;
+  std::int64_t row_stride;
+  std::int64_t col_stride;
+  std::int64_t rows;
+  std::int64_t cols;
+  std::size_t size;
+  std::byte* out;
+};
+
+void copy_block(void* context) {
+  const auto& copy = *static_cast<const BlockCopy*>(context);
+  for (std::int64_t c = 0; c < copy.cols; ++c) {
+    for (std::int64_t r = 0; r < copy.rows; ++r) {
+      std::memcpy(copy.out + static_cast<std::size_t>(r + c * copy.rows) * copy.size,
+                  copy.base + r * copy.row_stride + c * copy.col_stride, copy.size);
+    }
+  }
+}
+
+struct CellStore {
+  std::byte* at;
+  const void* value;
+  std::size_t size;
+};
+
+void store_cell(void* context) {
+  const auto& store = *static_cast<const CellStore*>(context);
+  std::memcpy(store.at, store.value, store.size);
+}
+
+}  // namespace
+
+NpyMappedSource::NpyMappedSource(std::string path, int fd, std::uint64_t mapped_size,
+                                 engine::Kind kind, std::byte* base, std::int64_t row_stride,
+                                 std::int64_t col_stride)
+    : path_(std::move(path)),
+      name_(file_name_of(path_)),
+      fd_(fd),
+      mapped_size_(mapped_size),
+      kind_(kind),
+      size_(engine::element_size(kind)),
+      base_(base),
+      row_stride_(row_stride),
+      col_stride_(col_stride) {
+  if (auto identity = identity_of(fd_)) opened_ = *identity;
+}
+
+engine::SourceResult NpyMappedSource::stop(const std::string& why) {
+  if (stopped_.empty()) stopped_ = why;
+  return engine::SourceResult::failure(stopped_);
+}
+
+bool NpyMappedSource::whole() {
+  const auto now = identity_of(fd_);
+  if (now && static_cast<std::uint64_t>(now->size) >= mapped_size_) return true;
+  stop(name_ + " was cut short by another program: read-only now");
+  return false;
+}
+
+engine::SourceResult NpyMappedSource::read_block(std::int64_t row, std::int64_t col,
+                                                 std::int64_t rows, std::int64_t cols, void* out) {
+  if (!whole()) return engine::SourceResult::failure(stopped_);
+  BlockCopy copy{base_ + row * row_stride_ + col * col_stride_,
+                 row_stride_,
+                 col_stride_,
+                 rows,
+                 cols,
+                 size_,
+                 static_cast<std::byte*>(out)};
+  // The file may still be cut short between the size check and the loads.
+  if (!run_guarded(copy_block, &copy)) {
+    return stop(name_ + " was cut short by another program: read-only now");
+  }
+  return engine::SourceResult::success();
+}
+
+engine::SourceResult NpyMappedSource::write_cell(std::int64_t row, std::int64_t col,
+                                                 const void* value) {
+  if (!stopped_.empty()) return engine::SourceResult::failure(stopped_);
+  // An edit goes to the file the path names, or nowhere.
+  const auto named = identity_at(path_);
+  if (!named) {
+    if (errno == ENOENT) return stop(name_ + " was deleted: read-only now");
+    return stop(name_ + ": " + std::strerror(errno) + ": read-only now");
+  }
+  if (!same_file(*named, opened_))
+    return stop(name_ + " was replaced by another file: read-only now");
+  if (!whole()) return engine::SourceResult::failure(stopped_);
+  CellStore store{base_ + row * row_stride_ + col * col_stride_, value, size_};
+  if (!run_guarded(store_cell, &store)) {
+    return stop(name_ + " was cut short by another program: read-only now");
+  }
+  return engine::SourceResult::success();
+}
+
+}  // namespace sources
