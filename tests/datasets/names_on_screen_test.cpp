@@ -23,7 +23,6 @@ namespace {
 
 using engine_testing::Act;
 using engine_testing::Snap;
-using pc::screen_text;
 
 class NamesOnScreen : public engine_testing::EngineTest {
  protected:
@@ -37,7 +36,7 @@ class NamesOnScreen : public engine_testing::EngineTest {
   // The chooser over the file's arrays, as matview shows it, until the keys run out.
   std::optional<std::size_t> choose(const std::string& title, const std::string& path) {
     const cli::ArrayChoices choices = cli::array_choices(sources::list_arrays(path));
-    return chooser::choose(screen_text(title), choices.lines, choices.refusals);
+    return chooser::choose(pc::screen_text(title), choices.lines, choices.refusals);
   }
   ScratchFolder folder_;
 };
@@ -53,15 +52,16 @@ TEST_F(NamesOnScreen, CsvHeadingAndFileNameAsWritten) {
   view_file(path);
   const engine_testing::Shot& s = shot(0);
   EXPECT_NE(s.text[1].find("│ données.csv R8 1 Rows 2 Cols"), std::string::npos) << s.text[1];
-  const std::string name = screen_text("temperature (°C)");
+  const std::string name = pc::screen_text("temperature (°C)");
   ASSERT_EQ(name.size(), 16u);
   constexpr int kLabels = 7;
   constexpr int kCell = 17;
   EXPECT_EQ(s.at(4, 1 + kLabels, kCell), " " + name) << s.text[4];
-  EXPECT_EQ(s.at(4, 1 + kLabels + kCell, kCell), std::string(kCell - 2, ' ') + screen_text("µm"));
+  EXPECT_EQ(s.at(4, 1 + kLabels + kCell, kCell),
+            std::string(kCell - 2, ' ') + pc::screen_text("µm"));
   EXPECT_EQ(s.at(5, 1 + kLabels, kCell), fit::cell_text(engine::Kind::R8, kCell, 1.5));
   EXPECT_EQ(s.at(5, 1 + kLabels + kCell, kCell), fit::cell_text(engine::Kind::R8, kCell, 2.0));
-  EXPECT_EQ(s.joined().find(screen_text("■")), std::string::npos);
+  EXPECT_EQ(s.joined().find("■"), std::string::npos);
 }
 
 // Text the screen cannot draw or that is not UTF-8: one square a character or bad
@@ -82,10 +82,11 @@ TEST_F(NamesOnScreen, UndrawableAndIllFormedTextKeepsTheLayout) {
   const std::string right = "= 1  R: 1 C: 1 ";
   EXPECT_EQ(header.substr(header.size() - right.size()), right) << s.text[1];
   // The title cut in characters: every cell up to the gap before the right part is alpha.
-  const std::size_t alphas = header.find_first_not_of(screen_text("α"), 1);
+  const std::size_t alphas = header.find_first_not_of(pc::screen_text("α"), 1);
   EXPECT_EQ(header.substr(0, 1), " ");
-  EXPECT_GT(alphas, 40u);
-  EXPECT_EQ(header.find_first_not_of(' ', alphas), header.size() - right.size() + 2);
+  // Alphas up to two blanks before the right part.
+  EXPECT_EQ(alphas, header.size() - right.size() - 2) << s.text[1];
+  EXPECT_EQ(header.substr(alphas, 2), "  ");
   const char square = static_cast<char>(pc::kNoGlyph);
   // "€ bad\xFF" is 6 characters: the cell is the kind's 15 wide, the name right-aligned.
   EXPECT_EQ(s.at(4, 8, 15), std::string(9, ' ') + square + " bad" + square) << s.text[4];
