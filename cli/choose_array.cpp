@@ -1,45 +1,66 @@
 #include "choose_array.hpp"
 
 #include <algorithm>
-#include <vector>
 
 #include "chooser.hpp"
 #include "open_file.hpp"
+#include "pc/screen_text.hpp"
 #include "terminal_sized_mode.hpp"
 
 namespace cli {
 
-bool choose_array(const std::string& path, sources::FileOptions& options,
-                  std::optional<host::ViewerTerminal>& terminal) {
-  const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
-  if (entries.size() < 2) return true;
+ArrayChoices array_choices(const std::vector<sources::ArrayEntry>& entries) {
+  // Widths in screen codes, one a character, so that the columns line up.
+  std::vector<sources::ArrayEntry> shown = entries;
   std::size_t name_width = 0;
   std::size_t shape_width = 0;
-  for (const sources::ArrayEntry& entry : entries) {
+  for (sources::ArrayEntry& entry : shown) {
+    entry.name = pc::screen_text(entry.name);
     name_width = std::max(name_width, entry.name.size());
     shape_width = std::max(shape_width, sources::shape_text(entry.shape).size());
   }
-  std::vector<std::string> lines;
-  for (const sources::ArrayEntry& entry : entries)
-    lines.push_back(sources::entry_line(entry, name_width, shape_width));
+  ArrayChoices choices;
+  for (const sources::ArrayEntry& entry : shown) {
+    std::string line = sources::entry_line(entry, name_width, shape_width);
+    const sources::PlaneOrError plane = sources::make_plane(entry.shape, {});
+    std::string refusal;
+    if (!plane.plane) {
+      const bool empty = std::find(entry.shape.begin(), entry.shape.end(), 0) != entry.shape.end();
+      line += empty ? "  empty" : "  not viewable";
+      refusal = entry.name + " " + plane.error;
+    }
+    choices.lines.push_back(std::move(line));
+    choices.refusals.push_back(std::move(refusal));
+  }
+  return choices;
+}
+
+Chosen choose_array(const std::string& path, sources::FileOptions& options,
+                    std::optional<host::ViewerTerminal>& terminal, std::size_t& start) {
+  const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
+  if (entries.size() < 2) return Chosen::None;
+  const ArrayChoices choices = array_choices(entries);
 
   if (!terminal) terminal.emplace();
   if (!terminal->ready()) {
     terminal.reset();
-    return true;
+    return Chosen::None;
   }
   std::optional<std::size_t> chosen;
   {
     const TerminalSizedMode screen(80, 25);
     const std::size_t slash = path.find_last_of('/');
-    chosen = chooser::choose(slash == std::string::npos ? path : path.substr(slash + 1), lines);
+    chosen =
+        chooser::choose(pc::screen_text(slash == std::string::npos ? path : path.substr(slash + 1)),
+                        choices.lines, choices.refusals, start);
   }
   if (!chosen) {
     terminal.reset();
-    return false;
+    return Chosen::Quit;
   }
+  start = *chosen;
   options.dataset = entries[*chosen].name;
-  return true;
+  return Chosen::Array;
 }
 
 }  // namespace cli

@@ -31,33 +31,9 @@ std::string file_name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int run(const std::vector<std::string>& arguments) {
-  cli::CommandLine line;
-  try {
-    line = cli::parse_command_line(arguments);
-  } catch (const cli::UsageError& error) {
-    return fail(std::string(error.what()) + " (matview --help shows the usage)", kUsage);
-  }
-  if (line.help) {
-    std::cout << cli::kHelpText;
-    return kQuit;
-  }
-  if (line.version) {
-    std::cout << "matview " << MATVIEW_VERSION << '\n';
-    return kQuit;
-  }
-
-  // The terminal, once taken, stays taken for the viewer and the save question after it.
-  std::optional<host::ViewerTerminal> terminal;
-  // An HDF5 or NetCDF file of several arrays and none named: the user chooses one.
-  if (line.file.dataset.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    try {
-      if (!cli::choose_array(line.path, line.file, terminal)) return kQuit;
-    } catch (const sources::FileError& error) {
-      return fail(error.what(), kFileProblem);
-    }
-  }
-
+// Opens the file (the array the options name), views it and asks to save kept edits; the
+// terminal is given back on a failure.
+int view_file(const cli::CommandLine& line, std::optional<host::ViewerTerminal>& terminal) {
   std::unique_ptr<sources::OpenedFile> file;
   {
     cli::LoadWatch watch(file_name_of(line.path));
@@ -89,6 +65,7 @@ int run(const std::vector<std::string>& arguments) {
   }
   engine::ViewOptions options;
   options.layout = line.classic ? engine::Layout::Classic : engine::Layout::Fit;
+  options.quit_question = engine::kQuitMatviewQuestion;
 
   // The terminal stays taken after the viewer returns, for the save question; the
   // viewer's own front door then finds it taken and leaves it be.
@@ -107,9 +84,52 @@ int run(const std::vector<std::string>& arguments) {
     problem = put_away.problem;
     break;
   }
-  terminal.reset();
-  if (problem) return fail(line.path + ": " + *problem, kFileProblem);
+  if (problem) {
+    terminal.reset();
+    return fail(line.path + ": " + *problem, kFileProblem);
+  }
   return kQuit;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  cli::CommandLine line;
+  try {
+    line = cli::parse_command_line(arguments);
+  } catch (const cli::UsageError& error) {
+    return fail(std::string(error.what()) + " (matview --help shows the usage)", kUsage);
+  }
+  if (line.help) {
+    std::cout << cli::kHelpText;
+    return kQuit;
+  }
+  if (line.version) {
+    std::cout << "matview " << MATVIEW_VERSION << '\n';
+    return kQuit;
+  }
+
+  // The terminal, once taken, stays taken for the viewer and the save question after it.
+  std::optional<host::ViewerTerminal> terminal;
+  // An HDF5 or NetCDF file of several arrays and none named: the user chooses one, and
+  // after each view chooses again until Esc.
+  const bool choosing = line.file.dataset.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  std::size_t highlighted = 0;
+  for (;;) {
+    cli::Chosen chosen = cli::Chosen::None;
+    if (choosing) {
+      try {
+        chosen = cli::choose_array(line.path, line.file, terminal, highlighted);
+      } catch (const sources::FileError& error) {
+        return fail(error.what(), kFileProblem);
+      }
+      if (chosen == cli::Chosen::Quit) return kQuit;
+    }
+    // The terminal stays taken on the way back to the chooser.
+    const int status = view_file(line, terminal);
+    if (status != kQuit || chosen != cli::Chosen::Array) {
+      terminal.reset();
+      return status;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pc/keys.hpp"
+#include "pc/screen_text.hpp"
 #include "screen.hpp"
 #include "terminal_sized_mode.hpp"
 #include "window.hpp"
@@ -36,8 +37,10 @@ std::uint16_t open_centred(const TerminalSizedMode& screen, std::string& text, c
   return wid;
 }
 
-// Grave accents end texts on this screen: show them as quotes.
-std::string printable(std::string text) {
+// The text (with a file name: UTF-8) as screen codes; grave accents end texts on this
+// screen: show them as quotes.
+std::string printable(const std::string& utf8) {
+  std::string text = pc::screen_text(utf8);
   std::replace(text.begin(), text.end(), '`', '\'');
   return text;
 }

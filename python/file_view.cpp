@@ -85,6 +85,7 @@ FileViewOutcome view_file_on_terminal(const std::string& path, const sources::Fi
   if (auto refused = layout_refused(*file, path, layout)) return *refused;
   engine::ViewOptions view_options;
   view_options.layout = layout;
+  view_options.quit_question = engine::kQuitMatviewQuestion;
   // The terminal stays taken after the viewer returns, for the save question.
   std::optional<host::ViewerTerminal> held;
   if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) held.emplace();
@@ -103,6 +104,7 @@ FileViewOutcome view_file_here(const std::string& path, const sources::FileOptio
   if (auto refused = layout_refused(*file, path, layout)) return *refused;
   engine::ViewOptions view_options;
   view_options.layout = layout;
+  view_options.quit_question = engine::kQuitMatviewQuestion;
   engine::view(file->matrix(), view_options);
   return put_away(*file, path);
 }

@@ -22,6 +22,7 @@ bool run_view(const engine::Matrix& matrix) {
   if (!turn.entered()) return false;
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
+  options.quit_question = engine::kQuitMatviewQuestion;
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {

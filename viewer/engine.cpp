@@ -48,7 +48,7 @@ void view(const Matrix& matrix, const ViewOptions& options) {
                             title);
     return;
   }
-  fit::run_fit(matrix);
+  fit::run_fit(matrix, options.quit_question);
 }
 
 }  // namespace engine

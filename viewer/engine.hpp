@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -81,8 +82,15 @@ struct Matrix {
 
 enum class Layout { Classic, Fit };
 
+// The fit layout's quit questions: the hosts' (they return to a menu of theirs), and the one
+// of the front doors that end the program or give the prompt back (matview FILE, Python,
+// gdb). The classic layout always asks the hosts' question.
+inline constexpr std::string_view kReturnToMenuQuestion = "Return To Main Menu ?(Y/N): ";
+inline constexpr std::string_view kQuitMatviewQuestion = "Quit matview? (Y/N) ";
+
 struct ViewOptions {
   Layout layout = Layout::Fit;
+  std::string_view quit_question = kReturnToMenuQuestion;
 };
 
 // The layout a host gets without asking: Fit when the environment has MATVIEW_LAYOUT=fit,

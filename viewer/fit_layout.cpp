@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "pc/machine.hpp"
+#include "pc/screen_text.hpp"
 
 namespace fit {
 namespace {
@@ -56,7 +57,7 @@ Geometry geometry_for(int width, int height, const engine::Matrix& matrix) {
   g.label_width = std::max(7, 1 + std::max(digits(matrix.first_row_label), digits(last_row)));
   int widest_name = 0;
   for (const std::string& name : matrix.column_names)
-    widest_name = std::max(widest_name, static_cast<int>(name.size()));
+    widest_name = std::max(widest_name, static_cast<int>(pc::screen_text(name).size()));
   g.cell_width = std::max({kind_width(matrix.kind),
                            1 + std::max(digits(matrix.first_col_label), digits(last_col)),
                            std::min(widest_name + 1, 24)});
@@ -136,10 +137,12 @@ std::string shown(std::string text) {
 
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
                         std::int64_t col_label, const std::optional<numtext::Value>& value) {
-  std::string left = " " + matrix.title + " " + kind_name(matrix.kind) + " " +
+  // Title and note as the screen shows them: one code a character, so the cut below
+  // counts characters.
+  std::string left = " " + pc::screen_text(matrix.title) + " " + kind_name(matrix.kind) + " " +
                      integer_text(matrix.rows, 0) + " Rows " + integer_text(matrix.cols, 0) +
                      " Cols";
-  if (!matrix.note.empty()) left += "  (" + matrix.note + ")";
+  if (!matrix.note.empty()) left += "  (" + pc::screen_text(matrix.note) + ")";
   std::string right =
       "R: " + integer_text(row_label, 0) + " C: " + integer_text(col_label, 0) + " ";
   const auto width = static_cast<std::size_t>(interior);

@@ -17,6 +17,7 @@
 #include "fit_navigate.hpp"
 #include "pc/keys.hpp"
 #include "pc/machine.hpp"
+#include "pc/screen_text.hpp"
 #include "screen.hpp"
 #include "window.hpp"
 
@@ -62,8 +63,11 @@ struct CallerScreen {
 
 class FitViewer {
  public:
-  explicit FitViewer(const engine::Matrix& matrix)
-      : matrix_(matrix), cells_(matrix), machine_(pc::Machine::current()) {}
+  FitViewer(const engine::Matrix& matrix, std::string_view quit_question)
+      : matrix_(matrix),
+        cells_(matrix),
+        machine_(pc::Machine::current()),
+        quit_question_(quit_question) {}
 
   void run();
 
@@ -102,6 +106,7 @@ class FitViewer {
   const engine::Matrix& matrix_;
   engine::detail::Cells cells_;
   pc::Machine& machine_;
+  std::string quit_question_;
   Geometry geometry_;
   View view_;
   std::uint16_t back_ = 0, head_ = 0, grid_ = 0, help_ = 0;
@@ -234,7 +239,8 @@ void FitViewer::redraw(bool read) {
     if (!matrix_.column_names.empty() &&
         column <= static_cast<std::int64_t>(matrix_.column_names.size())) {
       std::string name =
-          shown(matrix_.column_names[static_cast<std::size_t>(column - 1)].substr(0, cell - 1));
+          shown(pc::screen_text(matrix_.column_names[static_cast<std::size_t>(column - 1)])
+                    .substr(0, cell - 1));
       line.append(cell - name.size(), ' ');
       line += name;
     } else {
@@ -284,14 +290,16 @@ void FitViewer::clear_prompt() {
 }
 
 void FitViewer::show_message(const std::string& text) {
+  // Messages carry names from files (UTF-8).
   std::string line = " ";
-  line.append(text, 0, static_cast<std::size_t>(std::max(0, geometry_.interior - 2)));
+  line.append(pc::screen_text(text), 0,
+              static_cast<std::size_t>(std::max(0, geometry_.interior - 2)));
   prompt(line, false);
 }
 
 bool FitViewer::confirm_quit() {
   Vcuron();
-  prompt("Return To Main Menu ?(Y/N): ", false);
+  prompt(quit_question_, false);
   std::int16_t scan = 0;
   std::int16_t character = 0;
   // A resize is no answer; the screen is laid out again after the question.
@@ -466,8 +474,8 @@ void FitViewer::run() {
 
 }  // namespace
 
-void run_fit(const engine::Matrix& matrix) {
-  FitViewer viewer(matrix);
+void run_fit(const engine::Matrix& matrix, std::string_view quit_question) {
+  FitViewer viewer(matrix, quit_question);
   viewer.run();
 }
 

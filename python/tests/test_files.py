@@ -45,6 +45,16 @@ def test_options_pick_the_plane_and_refuse_edits(tmp_path):
     assert prompt_line(screen) == "Read-only: nothing is stored"
 
 
+def test_names_read_as_written_and_quit_asks_to_quit_matview(tmp_path):
+    path = tmp_path / "données.csv"
+    path.write_text("temperature (°C),b\n1,2\n", encoding="utf-8")
+    screen = shown(str(path), ["q"])
+    lines = screen.splitlines()
+    assert lines[1].startswith("│ données.csv R8 1 Rows 2 Cols")
+    assert "Row/Col temperature (°C)" in lines[4]
+    assert prompt_line(screen) == "Quit matview? (Y/N)"
+
+
 @pytest.mark.parametrize("content, says", [(None, "cannot open"),
                                            ("1,2\n3,x\n", ":2:3: field 2 is not a number")])
 def test_files_that_cannot_be_opened_raise_file_error(tmp_path, content, says):

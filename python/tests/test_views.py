@@ -116,3 +116,10 @@ def test_ctrl_c_is_a_key_of_the_viewer():
     a = BASE.copy()
     screen = shown(a, ["<C-c>", "<Down>"])
     assert "R: 1 C: 0" in screen.splitlines()[1]
+
+
+def test_a_title_reads_as_written_and_quit_asks_to_quit_matview():
+    # The screen draws é, ° and α; the euro sign it cannot: one square.
+    screen = shown(np.zeros((2, 2)), ["q"], title="données °C α€")
+    assert screen.splitlines()[1].startswith("│ données °C α■ R8 2 Rows 2 Cols")
+    assert prompt_line(screen) == "Quit matview? (Y/N)"

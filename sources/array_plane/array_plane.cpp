@@ -100,6 +100,18 @@ PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
   return result;
 }
 
+std::string plane_note(const Plane& plane) {
+  if (plane.leading.empty()) return {};
+  std::string note = "at [";
+  for (const std::int64_t index : plane.leading) note += std::to_string(index) + ",";
+  return note + ":,:]";
+}
+
+std::string with_note(std::string note, const std::string& part) {
+  if (part.empty()) return note;
+  return note.empty() ? part : note + ", " + part;
+}
+
 void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
                                std::int64_t cols, std::size_t element_bytes) {
   const auto size = static_cast<std::int64_t>(element_bytes);

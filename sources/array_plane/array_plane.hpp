@@ -58,6 +58,12 @@ struct PlaneOrError {
 PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
                         const std::vector<std::int64_t>& at);
 
+// The header's note of the plane of an N-D array, "at [3,:,:]"; empty for a 1-D or 2-D one.
+std::string plane_note(const Plane& plane);
+
+// The note with another part after it, parts separated by ", ".
+std::string with_note(std::string note, const std::string& part);
+
 // Turns a rows x cols block stored row by row into the engine's column-major order.
 void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
                                std::int64_t cols, std::size_t element_bytes);

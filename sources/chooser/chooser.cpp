@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pc/screen_text.hpp"
 #include "screen.hpp"
 #include "window.hpp"
 
@@ -25,13 +26,13 @@ int screen_rows() {
   return last_row == 0 ? 25 : last_row + 1;
 }
 
-// The text as one screen cell per byte: a grave accent or NUL would end it early, and bytes
-// outside printable ASCII would show as other glyphs.
+// The screen codes in width cells: a grave accent or NUL would end the text early, and a
+// control code would move the cursor.
 std::string cells(std::string_view text, std::size_t width) {
   std::string out(width, ' ');
   for (std::size_t i = 0; i < std::min(width, text.size()); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    out[i] = c == '`' ? '\'' : (c < 0x20 || c > 0x7E) ? '?' : static_cast<char>(c);
+    out[i] = c == '`' ? '\'' : c < 0x20 ? static_cast<char>(pc::kNoGlyph) : static_cast<char>(c);
   }
   if (text.size() > width && width > 0) out[width - 1] = '>';
   return out;
@@ -55,8 +56,9 @@ Geometry layout(const std::vector<std::string>& lines, int columns, int rows) {
   return g;
 }
 
+// The list, and the hint row: the keys and the position, or the refusal of the last Enter.
 void draw(const Geometry& g, const std::vector<std::string>& lines, std::size_t first,
-          std::size_t chosen, std::uint8_t page) {
+          std::size_t chosen, std::uint8_t page, std::string_view refusal) {
   const auto width = static_cast<std::size_t>(g.cols - 2);
   for (int k = 0; k < g.list_rows; ++k) {
     const std::size_t index = first + static_cast<std::size_t>(k);
@@ -67,8 +69,8 @@ void draw(const Geometry& g, const std::vector<std::string>& lines, std::size_t 
     Vputsat(index == chosen ? kHighlight : kPlain, text, row, column, page);
   }
   const std::string position = std::to_string(chosen + 1) + " of " + std::to_string(lines.size());
-  std::string hint = " " + cells(kHint, width);
-  if (position.size() + kHint.size() + 2 <= width)
+  std::string hint = " " + cells(refusal.empty() ? kHint : refusal, width);
+  if (refusal.empty() && position.size() + kHint.size() + 2 <= width)
     hint.replace(hint.size() - position.size(), position.size(), position);
   Vputsat(kPlain, hint + " ", static_cast<std::uint8_t>(g.top + g.rows),
           static_cast<std::uint8_t>(g.left + 1), page);
@@ -76,7 +78,8 @@ void draw(const Geometry& g, const std::vector<std::string>& lines, std::size_t 
 
 }  // namespace
 
-std::optional<std::size_t> choose(std::string_view title, const std::vector<std::string>& lines) {
+std::optional<std::size_t> choose(std::string_view title, const std::vector<std::string>& lines,
+                                  const std::vector<std::string>& refusals, std::size_t start) {
   if (lines.empty()) return std::nullopt;
   std::int16_t mode = 0, columns = 0, page = 0;
   Vgetmode(mode, columns, page);
@@ -94,16 +97,20 @@ std::optional<std::size_t> choose(std::string_view title, const std::vector<std:
 
   const std::size_t last = lines.size() - 1;
   const auto page_size = static_cast<std::size_t>(g.list_rows);
-  std::size_t chosen = 0;
+  std::size_t chosen = std::min(start, last);
   std::size_t first = 0;
   std::optional<std::size_t> result;
+  std::string_view refusal;
   for (bool done = false; !done;) {
     if (chosen < first) first = chosen;
     if (chosen >= first + page_size) first = chosen - page_size + 1;
-    draw(g, lines, first, chosen, active);
+    draw(g, lines, first, chosen, active, refusal);
+    refusal = {};
     std::int16_t scan = 0, character = 0;
     Kgetkey(scan, character);
-    if (character == kEnter) {
+    if (character == kEnter && chosen < refusals.size() && !refusals[chosen].empty()) {
+      refusal = refusals[chosen];
+    } else if (character == kEnter) {
       result = chosen;
       done = true;
     } else if (character == kEsc) {

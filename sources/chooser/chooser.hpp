@@ -10,9 +10,13 @@
 
 namespace chooser {
 
-// Shows the lines (the first highlighted) in a window titled title; returns the index of
-// the line chosen with Enter, or nothing for Esc or an empty list. The screen and the
-// cursor are as before when it returns.
-std::optional<std::size_t> choose(std::string_view title, const std::vector<std::string>& lines);
+// Shows the lines (line `start` highlighted) in a window titled title; returns the index of
+// the line chosen with Enter, or nothing for Esc or an empty list. A line with a refusal
+// (refusals[i] not empty) cannot be chosen: Enter on it shows the refusal on the hint row.
+// Title, lines and refusals are screen codes (pc::screen_text of UTF-8 text), one a cell.
+// The screen and the cursor are as before when it returns.
+std::optional<std::size_t> choose(std::string_view title, const std::vector<std::string>& lines,
+                                  const std::vector<std::string>& refusals = {},
+                                  std::size_t start = 0);
 
 }  // namespace chooser

@@ -247,6 +247,7 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   if (choice.converted)
     matrix.note =
         "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
+  matrix.note = with_note(matrix.note, plane_note(*plane.plane));
   return std::make_unique<Dataset>(path, name, std::move(handles), std::move(access_list),
                                    reopen_per_edit, std::move(matrix), shape.size(), *plane.plane);
 }

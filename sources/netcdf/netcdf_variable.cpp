@@ -182,7 +182,7 @@ std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOpt
     note = "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
   const std::string raw = raw_attributes_note(variable.group, variable.id);
   if (!raw.empty()) note += (note.empty() ? "" : "; ") + raw;
-  matrix.note = note;
+  matrix.note = with_note(note, plane_note(*plane.plane));
   return std::make_unique<VariableSource>(std::move(file), variable, std::move(matrix),
                                           shape.size(), *plane.plane);
 }

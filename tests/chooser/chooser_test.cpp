@@ -112,14 +112,14 @@ TEST_F(ChooserTest, ALongListScrolls) {
   EXPECT_EQ(chooser::choose("data.h5", lines), 21u);
 }
 
-// Names too long for the screen are cut with a mark, and characters that would end a text
-// or show as other glyphs are replaced.
+// Names too long for the screen are cut with a mark, and codes that would end a text or
+// move the cursor are replaced.
 TEST_F(ChooserTest, LongAndOddNamesStayOnTheirLine) {
   show({std::string(120, 'x'), "/odd`name\x01"});
   const int row = row_of("xxxxxxxxxx");
   ASSERT_GE(row, 0);
   EXPECT_NE(row_text(row).find("x> "), std::string::npos) << row_text(row);
-  EXPECT_NE(row_of("/odd'name? "), -1);
+  EXPECT_NE(row_of("/odd'name■ "), -1);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::vector<TypeCase> type_cases() {
        {2, 4, 3},
        {2},
        Kind::I2,
-       ""},
+       "at [2,:,:]"},
       {"i4_1d", [] { return copy(H5T_STD_I32LE); }, true, {9}, {}, {}, Kind::I4, ""},
       {"i4_1d_chunked", [] { return copy(H5T_STD_I32BE); }, true, {9}, {4}, {}, Kind::I4, ""},
       {"i1",
@@ -88,7 +88,7 @@ std::vector<TypeCase> type_cases() {
        {1, 4, 4},
        {1},
        Kind::R8,
-       "converted from i8"},
+       "converted from i8, at [1,:,:]"},
       {"u8",
        [] { return copy(H5T_STD_U64BE); },
        false,
@@ -128,8 +128,9 @@ TEST_P(Hdf5Types, BlocksShowTheStoredValues) {
   EXPECT_EQ(m.kind, c.kind);
   EXPECT_EQ(m.rows, static_cast<std::int64_t>(one_d ? c.shape[0] : c.shape[c.shape.size() - 2]));
   EXPECT_EQ(m.cols, one_d ? 1 : static_cast<std::int64_t>(c.shape.back()));
+  // The note says what is converted and which plane of an N-D dataset is shown.
   EXPECT_EQ(m.note, c.note);
-  EXPECT_EQ(m.read_only, !c.note.empty());
+  EXPECT_EQ(m.read_only, c.note.find("converted") != std::string::npos);
   EXPECT_EQ(m.title, "types.h5:/g/sub/data");
 
   const std::int64_t plane_start = c.at.empty() ? 0 : c.at[0] * m.rows * m.cols;

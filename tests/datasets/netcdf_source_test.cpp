@@ -30,7 +30,7 @@ std::vector<TypeCase> type_cases() {
   return {
       {"classic_f4_2d", 0, NC_FLOAT, true, {7, 5}, {}, {}, Kind::R4, ""},
       {"classic_f8_1d", 0, NC_DOUBLE, true, {9}, {}, {}, Kind::R8, ""},
-      {"classic_i2_3d", 0, NC_SHORT, true, {3, 6, 4}, {}, {1}, Kind::I2, ""},
+      {"classic_i2_3d", 0, NC_SHORT, true, {3, 6, 4}, {}, {1}, Kind::I2, "at [1,:,:]"},
       {"offset64_i4", NC_64BIT_OFFSET, NC_INT, true, {7, 5}, {}, {}, Kind::I4, ""},
       {"classic_i1", 0, NC_BYTE, true, {7, 5}, {}, {}, Kind::I2, "converted from i1"},
       {"cdf5_u1", cdf5, NC_UBYTE, false, {7, 5}, {}, {}, Kind::I2, "converted from u1"},
@@ -39,7 +39,7 @@ std::vector<TypeCase> type_cases() {
       {"cdf5_i8", cdf5, NC_INT64, true, {7, 5}, {}, {}, Kind::R8, "converted from i8"},
       {"nc4_u8", nc4, NC_UINT64, false, {7, 5}, {3, 3}, {}, Kind::R8, "converted from u8"},
       {"nc4_f8_chunked", nc4, NC_DOUBLE, true, {7, 5}, {3, 2}, {}, Kind::R8, ""},
-      {"nc4_f4_3d_chunked", nc4, NC_FLOAT, true, {3, 6, 4}, {2, 4, 3}, {2}, Kind::R4, ""},
+      {"nc4_f4_3d_chunked", nc4, NC_FLOAT, true, {3, 6, 4}, {2, 4, 3}, {2}, Kind::R4, "at [2,:,:]"},
       {"nc4_i2_1d_chunked", nc4, NC_SHORT, true, {9}, {4}, {}, Kind::I2, ""},
       {"nc4_i4_contiguous", nc4, NC_INT, true, {7, 5}, {}, {}, Kind::I4, ""},
   };
@@ -73,8 +73,9 @@ TEST_P(NetcdfTypes, BlocksShowTheStoredValues) {
   EXPECT_EQ(m.kind, c.kind);
   EXPECT_EQ(m.rows, static_cast<std::int64_t>(one_d ? c.shape[0] : c.shape[c.shape.size() - 2]));
   EXPECT_EQ(m.cols, one_d ? 1 : static_cast<std::int64_t>(c.shape.back()));
+  // The note says what is converted and which plane of an N-D variable is shown.
   EXPECT_EQ(m.note, c.note);
-  EXPECT_EQ(m.read_only, !c.note.empty());
+  EXPECT_EQ(m.read_only, c.note.find("converted") != std::string::npos);
   EXPECT_EQ(m.title, "types.nc:" + name);
 
   const std::int64_t plane_start = c.at.empty() ? 0 : c.at[0] * m.rows * m.cols;

@@ -30,7 +30,7 @@ class DatasetsEndToEnd : public ::testing::Test {
 };
 
 // Without a dataset name, a file of several datasets shows the chooser; Enter views the
-// highlighted one, an Edit lands in the file, and quitting ends with status 0.
+// highlighted one, an Edit lands in the file, and Esc in the chooser ends with status 0.
 TEST_F(DatasetsEndToEnd, ChooseADatasetEditItQuit) {
   const std::string path = folder_.file("three.h5");
   write_hdf5(path, {{"/a", H5T_IEEE_F64LE, {3, 4}, {}, pattern(12, true)},
@@ -54,7 +54,13 @@ TEST_F(DatasetsEndToEnd, ChooseADatasetEditItQuit) {
   session->type("-12345");
   session->send_key("Enter");
   ASSERT_TRUE(session->wait_for_text("-12345")) << session->screen();
-  EXPECT_EQ(quit(*session), 0);
+  // Quitting the dataset goes back to the chooser; Esc there ends.
+  session->type("Q");
+  ASSERT_TRUE(session->wait_for_text("(Y/N)")) << session->screen();
+  session->type("Y");
+  ASSERT_TRUE(session->wait_for_text("Enter: view")) << session->screen();
+  session->send_key("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
   EXPECT_EQ(read_hdf5_element(path, "/g/b", {1, 1}), -12345);
   EXPECT_EQ(read_hdf5_element(path, "/g/b", {1, 0}), pattern_value(5, true));
 }
@@ -68,6 +74,44 @@ TEST_F(DatasetsEndToEnd, EscAtTheChooserEnds) {
   auto session = start({path});
   ASSERT_TRUE(session->wait_for_text("Enter: view")) << session->screen();
   EXPECT_NE(session->screen().find("grid/h"), std::string::npos) << session->screen();
+  session->send_key("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
+}
+
+// Through a real terminal: names read as written (the chooser and the header in UTF-8 on
+// the terminal), an empty dataset listed and refused, the plane of an N-D dataset in the
+// header, the quit question of matview, and quitting a dataset back to the chooser, which
+// then ends with Esc.
+TEST_F(DatasetsEndToEnd, ChooserNamesEmptyEntriesAndReturnAfterQuit) {
+  const std::string path = folder_.file("données.h5");
+  write_hdf5(path, {{"/cube", H5T_IEEE_F64LE, {2, 3, 4}, {}, pattern(24, true)},
+                    {"/température", H5T_IEEE_F64LE, {2, 3}, {}, pattern(6, true)},
+                    {"/vide", H5T_IEEE_F64LE, {0, 3}, {}, {}}});
+  auto session = start({path});
+  ASSERT_TRUE(session->wait_for_text("Enter: view   Esc: quit")) << session->screen();
+  std::string chooser = session->screen();
+  EXPECT_NE(chooser.find("données.h5"), std::string::npos) << chooser;
+  EXPECT_NE(chooser.find("/température  2 x 3      f8"), std::string::npos) << chooser;
+  EXPECT_NE(chooser.find("/vide         0 x 3      f8  empty"), std::string::npos) << chooser;
+
+  session->send_keys({"End", "Enter"});
+  ASSERT_TRUE(session->wait_for_text("/vide is empty (shape 0 x 3)")) << session->screen();
+  session->send_keys({"Up", "Enter"});
+  ASSERT_TRUE(session->wait_for_text("données.h5:/température R8 2 Rows 3 Cols"))
+      << session->screen();
+  session->type("Q");
+  ASSERT_TRUE(session->wait_for_text("Quit matview? (Y/N)")) << session->screen();
+  EXPECT_EQ(session->screen().find("Main Menu"), std::string::npos);
+  session->type("Y");
+  // Back in the chooser, on the entry viewed.
+  ASSERT_TRUE(session->wait_for_text("2 of 3")) << session->screen();
+  session->send_keys({"Home", "Enter"});
+  ASSERT_TRUE(session->wait_for_text("données.h5:/cube R8 3 Rows 4 Cols  (at [0,:,:])"))
+      << session->screen();
+  session->type("Q");
+  ASSERT_TRUE(session->wait_for_text("Quit matview? (Y/N)")) << session->screen();
+  session->type("Y");
+  ASSERT_TRUE(session->wait_for_text("1 of 3")) << session->screen();
   session->send_key("Escape");
   EXPECT_EQ(session->wait_for_exit(), 0);
 }

@@ -143,5 +143,19 @@ TEST_F(EngineTest, GoToTakesNegativeLabels) {
   EXPECT_NE(shot(2).inside(1).find("R: -2 C: 2"), std::string::npos);
 }
 
+// The fit layout asks the question its caller gives: the hosts' return to their menu by
+// default, matview's own where the program or the prompt is what follows.
+TEST_F(EngineTest, FitQuitAsksTheCallersQuestion) {
+  std::vector<std::int32_t> data(4, 0);
+  const engine::Matrix m = memory_matrix(engine::Kind::I4, 2, 2, data.data(), 4, 8);
+  terminal(80, 25);
+  script({"Q", Snap, "Y"});
+  run(m);
+  EXPECT_EQ(trimmed(shot(0).inside(20)), "Return To Main Menu ?(Y/N):");
+  script({"Q", Snap, "N", "Q", "Y"});
+  engine::view(m, {engine::Layout::Fit, engine::kQuitMatviewQuestion});
+  EXPECT_EQ(trimmed(shot(1).inside(20)), "Quit matview? (Y/N)");
+}
+
 }  // namespace
 }  // namespace engine_testing
