@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "chooser.hpp"
+#include "file_name.hpp"
+#include "load_watch.hpp"
 #include "open_file.hpp"
 #include "terminal_sized_mode.hpp"
 
@@ -11,7 +13,12 @@ namespace cli {
 
 bool choose_array(const std::string& path, sources::FileOptions& options,
                   std::optional<host::ViewerTerminal>& terminal) {
-  const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
+  std::vector<sources::ArrayEntry> entries;
+  {
+    LoadWatch watch(sources::file_name_of(path));
+    entries = sources::list_arrays(
+        path, [&](std::uint64_t done, std::uint64_t total) { return watch.report(done, total); });
+  }
   if (entries.size() < 2) return true;
   std::size_t name_width = 0;
   std::size_t shape_width = 0;

@@ -14,7 +14,8 @@ namespace cli {
 // and puts the choice in options.dataset; the terminal, taken into `terminal`, stays taken
 // for the viewer. Does nothing when the file holds one array or none, is of another format,
 // or no terminal is there. Returns false when the user ended with Esc (the terminal then
-// given back). Throws FileError when the file cannot be read.
+// given back). Throws FileError when the file cannot be read, LoadCancelled when the user
+// stopped the listing.
 bool choose_array(const std::string& path, sources::FileOptions& options,
                   std::optional<host::ViewerTerminal>& terminal);
 

@@ -53,6 +53,9 @@ int run(const std::vector<std::string>& arguments) {
   if (line.file.dataset.empty() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     try {
       if (!cli::choose_array(line.path, line.file, terminal)) return kQuit;
+    } catch (const sources::LoadCancelled&) {
+      terminal.reset();
+      return fail(line.path + ": loading stopped", kFileProblem);
     } catch (const sources::FileError& error) {
       return fail(error.what(), kFileProblem);
     }

@@ -1,0 +1,84 @@
+// matview on HDF5 and NetCDF files whose reader fails: the open that spins stops on Esc,
+// Ctrl+C or SIGTERM within a second, a crash becomes one line and status 1, and a crash
+// while viewing shows on the prompt line with Quit still working.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "dataset_support.hpp"
+#include "hdf5_files.hpp"
+#include "netcdf_files.hpp"
+#include "tmux_driver.hpp"
+
+namespace dataset_tests {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+class ReaderProcessEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = folder_.file("spin.h5");
+    write_hdf5(path_, {{"/a", H5T_IEEE_F64LE, {3, 4}, {}, pattern(12, true)}});
+  }
+  std::unique_ptr<e2e::TmuxSession> start(const std::string& fault) {
+    e2e::SessionOptions options;
+    options.environment = {"MATVIEW_READER_FAULT=" + fault};
+    return std::make_unique<e2e::TmuxSession>(std::vector<std::string>{MATVIEW_PROGRAM, path_},
+                                              options);
+  }
+  ScratchFolder folder_;
+  std::string path_;
+};
+
+// An open that never ends shows the loading line; Esc, Ctrl+C and SIGTERM each end the
+// program within a second, with one line and status 1.
+TEST_F(ReaderProcessEndToEnd, SpinningOpenStopsWithinASecond) {
+  for (const std::string stop : {"Escape", "C-c", "SIGTERM"}) {
+    auto session = start("spin");
+    ASSERT_TRUE(session->wait_for_text("(Esc stops)")) << session->screen();
+    const auto asked = Clock::now();
+    if (stop == "SIGTERM")
+      session->signal_program(SIGTERM);
+    else
+      session->send_key(stop);
+    EXPECT_EQ(session->wait_for_exit(2s), 1) << stop << "\n" << session->screen();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    EXPECT_LT(took, 1s) << stop;
+    EXPECT_NE(session->screen().find("matview: " + path_ + ": loading stopped"), std::string::npos)
+        << session->screen();
+    std::cout << stop << " stopped the open in " << took.count() << " ms\n";
+  }
+}
+
+// A library that crashes during the open: one line naming the file, status 1, the
+// terminal as it was.
+TEST_F(ReaderProcessEndToEnd, CrashAtOpenIsOneLine) {
+  auto session = start("crash");
+  EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
+  EXPECT_NE(session->screen().find("matview: " + path_ +
+                                   ": the HDF5 library crashed reading the file (signal 11)"),
+            std::string::npos)
+      << session->screen();
+}
+
+// A library that crashes while the file is viewed: the prompt line says so, and Quit ends
+// the program with the same line and status 1.
+TEST_F(ReaderProcessEndToEnd, CrashWhileViewingShowsOnThePromptLine) {
+  auto session = start("crash-read");
+  const std::string line = "the HDF5 library crashed reading the file (signal 11)";
+  ASSERT_TRUE(session->wait_for_text("spin.h5: " + line)) << session->screen();
+  session->type("Q");
+  ASSERT_TRUE(session->wait_for_text("(Y/N)")) << session->screen();
+  session->type("Y");
+  EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
+  EXPECT_NE(session->screen().find("matview: " + path_ + ": " + line), std::string::npos)
+      << session->screen();
+}
+
+}  // namespace
+}  // namespace dataset_tests
