@@ -27,7 +27,9 @@ class SlowReadWatch {
   bool operator()() const {
     if (std::chrono::steady_clock::now() - start_ < std::chrono::milliseconds(500)) return true;
     if (!isatty(STDIN_FILENO)) return true;
-    struct pollfd ready {STDIN_FILENO, POLLIN, 0};
+    struct pollfd ready {
+      STDIN_FILENO, POLLIN, 0
+    };
     if (poll(&ready, 1, 0) <= 0) return true;
     char keys[64];
     const ssize_t got = read(STDIN_FILENO, keys, sizeof keys);
@@ -64,8 +66,8 @@ class IsolatedFile final : public OpenedFile, private engine::BlockSource {
  private:
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
-    const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) *
-                              kind_bytes(matrix_.kind);
+    const std::size_t bytes =
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * kind_bytes(matrix_.kind);
     if (failure_.empty() && !reader_->block().reserve(bytes))
       return engine::SourceResult::failure(name_ + ": no shared memory for the block");
     MessageWriter request;

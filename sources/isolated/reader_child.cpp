@@ -85,13 +85,13 @@ void take_descriptors(int socket, int block, int error_output) {
 }
 
 void set_limits(std::size_t memory_limit) {
-  const struct rlimit no_core {0, 0};
+  const struct rlimit no_core { 0, 0 };
   setrlimit(RLIMIT_CORE, &no_core);
   // The address space gets room above the limit the viewer watches (resident memory), so
   // that memory used bit by bit is named as such; one huge request fails at once.
   if (!sanitized_build()) {
     const rlim_t room = memory_limit + memory_limit / 2;
-    const struct rlimit memory {room, room};
+    const struct rlimit memory { room, room };
     setrlimit(RLIMIT_AS, &memory);
   }
 }
@@ -111,7 +111,7 @@ void fail_on_purpose(const std::string& when) {
   if (fault.empty()) return;
   if (when == "open" && fault == "crash") raise(SIGSEGV);
   if (when == "read" && fault == "crash-read") raise(SIGSEGV);
-  if (when == "open" && fault == "spin") {
+  if ((when == "open" && fault == "spin") || (when == "read" && fault == "spin-read")) {
     for (;;) asm volatile("" ::: "memory");  // a loop the compiler keeps
   }
   if (when == "open" && fault == "allocate") {
@@ -234,8 +234,7 @@ class Reader {
     const std::int64_t row = in.number();
     const std::int64_t col = in.number();
     const std::string value = in.text();
-    if (source_ == nullptr || in.failed() ||
-        value.size() != kind_bytes(file_->matrix().kind)) {
+    if (source_ == nullptr || in.failed() || value.size() != kind_bytes(file_->matrix().kind)) {
       out.number(0).text("no such cell");
       return;
     }

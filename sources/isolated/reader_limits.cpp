@@ -36,7 +36,7 @@ std::size_t reader_memory_limit() {
   const long page = sysconf(_SC_PAGESIZE);
   const std::size_t memory =
       pages > 0 && page > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page) : 0;
-  return std::max(memory / 2, std::size_t{1} << 30);
+  return std::clamp(memory / 4, std::size_t{1} << 30, std::size_t{8} << 30);
 }
 
 std::chrono::milliseconds reader_cpu_budget() {

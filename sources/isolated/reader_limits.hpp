@@ -8,7 +8,7 @@
 
 namespace sources::isolated {
 
-// Bytes the reader may use: half the machine's memory, at least 1 GiB;
+// Resident bytes the reader may use: a quarter of the machine's memory, 1 to 8 GiB;
 // MATVIEW_READER_MEMORY_MB sets another figure.
 std::size_t reader_memory_limit();
 
@@ -24,8 +24,8 @@ bool sanitized_build();
 std::string memory_text(std::size_t bytes);
 
 // MATVIEW_READER_FAULT, a test hook: "crash" raises SIGSEGV at open, "spin" loops forever
-// at open, "allocate" allocates without bound at open, "crash-read" raises SIGSEGV at the
-// first block read. Empty when unset.
+// at open, "allocate" allocates without bound at open, "crash-read" and "spin-read" do so
+// at the first block read. Empty when unset.
 std::string reader_fault();
 
 }  // namespace sources::isolated

@@ -83,7 +83,9 @@ void ReaderProcess::close() {
   if (send_message(socket_, request.bytes())) {
     const auto deadline = std::chrono::steady_clock::now() + kCloseGrace;
     while (!answered && std::chrono::steady_clock::now() < deadline) {
-      struct pollfd ready {socket_, POLLIN, 0};
+      struct pollfd ready {
+        socket_, POLLIN, 0
+      };
       answered = poll(&ready, 1, kTickMilliseconds) > 0;
     }
   }
@@ -137,8 +139,7 @@ std::string ReaderProcess::ended_why(int status) {
     return library + " needed more than " + memory_text(memory_limit_) +
            " of memory reading the file and was stopped";
   if (limit_hit_ == Limit::Cpu)
-    return library + " worked for more than " +
-           std::to_string(reader_cpu_budget().count() / 1000) +
+    return library + " worked for more than " + std::to_string(reader_cpu_budget().count() / 1000) +
            " s of CPU time reading the file and was stopped";
   const std::string detail = last_error_line();
   const std::string more = detail.empty() ? std::string() : ": " + detail;
@@ -151,8 +152,8 @@ std::string ReaderProcess::ended_why(int status) {
     return "the reader of the file was ended (signal " + std::to_string(signal) + ")";
   }
   if (WIFEXITED(status))
-    return library + " ended reading the file (exit status " +
-           std::to_string(WEXITSTATUS(status)) + more + ")";
+    return library + " ended reading the file (exit status " + std::to_string(WEXITSTATUS(status)) +
+           more + ")";
   return library + " ended reading the file";
 }
 
@@ -189,7 +190,9 @@ ReaderProcess::Answer ReaderProcess::ask(const std::string& request,
   }
   std::optional<std::chrono::milliseconds> cpu_at_start;
   for (;;) {
-    struct pollfd ready {socket_, POLLIN, 0};
+    struct pollfd ready {
+      socket_, POLLIN, 0
+    };
     const int got = poll(&ready, 1, kTickMilliseconds);
     if (got > 0) {
       std::optional<std::string> reply = receive_message(socket_);

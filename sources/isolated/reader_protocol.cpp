@@ -24,7 +24,9 @@ FileOptions take_options(MessageReader& in) {
 
 void put_matrix(MessageWriter& out, const engine::Matrix& matrix) {
   out.number(static_cast<std::int64_t>(matrix.kind)).number(matrix.rows).number(matrix.cols);
-  out.number(matrix.read_only ? 1 : 0).number(matrix.first_row_label).number(matrix.first_col_label);
+  out.number(matrix.read_only ? 1 : 0)
+      .number(matrix.first_row_label)
+      .number(matrix.first_col_label);
   out.text(matrix.title).text(matrix.note);
   out.number(static_cast<std::int64_t>(matrix.column_names.size()));
   for (const std::string& name : matrix.column_names) out.text(name);

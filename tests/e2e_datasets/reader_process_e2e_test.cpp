@@ -7,6 +7,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "dataset_support.hpp"
 #include "hdf5_files.hpp"
@@ -28,6 +29,7 @@ class ReaderProcessEndToEnd : public ::testing::Test {
   std::unique_ptr<e2e::TmuxSession> start(const std::string& fault) {
     e2e::SessionOptions options;
     options.environment = {"MATVIEW_READER_FAULT=" + fault};
+    options.width = 160;  // the one line unwrapped
     return std::make_unique<e2e::TmuxSession>(std::vector<std::string>{MATVIEW_PROGRAM, path_},
                                               options);
   }
@@ -35,17 +37,18 @@ class ReaderProcessEndToEnd : public ::testing::Test {
   std::string path_;
 };
 
-// An open that never ends shows the loading line; Esc, Ctrl+C and SIGTERM each end the
-// program within a second, with one line and status 1.
+// An open that never ends shows the loading line; Esc, Ctrl+C (the SIGINT the terminal
+// sends; the test's own shell must not get it) and SIGTERM each end the program within a
+// second, with one line and status 1.
 TEST_F(ReaderProcessEndToEnd, SpinningOpenStopsWithinASecond) {
-  for (const std::string stop : {"Escape", "C-c", "SIGTERM"}) {
+  for (const std::string stop : {"Escape", "SIGINT", "SIGTERM"}) {
     auto session = start("spin");
     ASSERT_TRUE(session->wait_for_text("(Esc stops)")) << session->screen();
     const auto asked = Clock::now();
-    if (stop == "SIGTERM")
-      session->signal_program(SIGTERM);
-    else
+    if (stop == "Escape")
       session->send_key(stop);
+    else
+      session->signal_program(stop == "SIGINT" ? SIGINT : SIGTERM);
     EXPECT_EQ(session->wait_for_exit(2s), 1) << stop << "\n" << session->screen();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     EXPECT_LT(took, 1s) << stop;
@@ -78,6 +81,26 @@ TEST_F(ReaderProcessEndToEnd, CrashWhileViewingShowsOnThePromptLine) {
   EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
   EXPECT_NE(session->screen().find("matview: " + path_ + ": " + line), std::string::npos)
       << session->screen();
+}
+
+// A block read that never ends stops on Esc: the prompt line says so and Quit works.
+TEST_F(ReaderProcessEndToEnd, SpinningReadStopsOnEsc) {
+  auto session = start("spin-read");
+  // The viewer has taken the screen and waits for its first block.
+  ASSERT_TRUE(session->wait_until([&] { return session->pane_format("#{alternate_on}") == "1"; }));
+  std::this_thread::sleep_for(700ms);
+  const auto asked = Clock::now();
+  session->send_key("Escape");
+  ASSERT_TRUE(
+      session->wait_for_text("spin.h5: reading stopped; open the file again to see its values"))
+      << session->screen();
+  std::cout << "Esc stopped the read in "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count()
+            << " ms\n";
+  session->type("Q");
+  ASSERT_TRUE(session->wait_for_text("(Y/N)")) << session->screen();
+  session->type("Y");
+  EXPECT_EQ(session->wait_for_exit(), 1) << session->screen();
 }
 
 }  // namespace

@@ -51,24 +51,25 @@ inline std::vector<DamagedFile> lying_netcdf_headers() {
       // The header alone, numrecs at its largest.
       {"numrecs_only.nc", cdf1 + big_endian(0x7fffffff, 4) + dimension_tag},
       // Two thousand million dimensions in a 16-byte file.
-      {"huge_dimension_count.nc", cdf1 + big_endian(0, 4) + dimension_tag + big_endian(0x7fffffff, 4)},
+      {"huge_dimension_count.nc",
+       cdf1 + big_endian(0, 4) + dimension_tag + big_endian(0x7fffffff, 4)},
       {"huge_dimension_count_cdf5.nc",
        cdf5 + big_endian(0, 8) + dimension_tag + big_endian(std::uint64_t{1} << 40, 8)},
       // A dimension name 2 GB long.
       {"huge_name.nc", cdf1 + big_endian(0, 4) + dimension_tag + big_endian(1, 4) +
                            big_endian(0x7ffffff0, 4) + "ab"},
       // Global attributes without end.
-      {"huge_attribute_count.nc", cdf1 + big_endian(0, 4) + absent + attribute_tag +
-                                      big_endian(0x7fffffff, 4)},
+      {"huge_attribute_count.nc",
+       cdf1 + big_endian(0, 4) + absent + attribute_tag + big_endian(0x7fffffff, 4)},
       // One dimension of 2^31 - 1 and a double variable over it, with no data.
       {"huge_dimension.nc", cdf1 + big_endian(0, 4) + dimension_tag + big_endian(1, 4) +
-                                big_endian(1, 4) + "x\0\0\0" + big_endian(0x7fffffff, 4) +
-                                absent + variable_tag + big_endian(1, 4) + big_endian(1, 4) +
-                                "v\0\0\0" + big_endian(1, 4) + big_endian(0, 4) + absent +
-                                big_endian(6, 4) + big_endian(0xfffffff0, 4) + big_endian(200, 4)},
+                                big_endian(1, 4) + "x\0\0\0" + big_endian(0x7fffffff, 4) + absent +
+                                variable_tag + big_endian(1, 4) + big_endian(1, 4) + "v\0\0\0" +
+                                big_endian(1, 4) + big_endian(0, 4) + absent + big_endian(6, 4) +
+                                big_endian(0xfffffff0, 4) + big_endian(200, 4)},
       // Variables without end.
-      {"huge_variable_count.nc", cdf1 + big_endian(0, 4) + absent + absent + variable_tag +
-                                     big_endian(0x7fffffff, 4)},
+      {"huge_variable_count.nc",
+       cdf1 + big_endian(0, 4) + absent + absent + variable_tag + big_endian(0x7fffffff, 4)},
   };
 }
 
@@ -78,7 +79,8 @@ inline std::vector<DamagedFile> valid_files(const ScratchFolder& folder) {
   const auto add = [&](const std::string& name) {
     files.push_back({name, file_bytes(folder.file(name))});
   };
-  write_hdf5(folder.file("chunked.h5"), {{"/a", H5T_IEEE_F64LE, {40, 30}, {8, 8}, pattern(1200, true)}});
+  write_hdf5(folder.file("chunked.h5"),
+             {{"/a", H5T_IEEE_F64LE, {40, 30}, {8, 8}, pattern(1200, true)}});
   add("chunked.h5");
   write_hdf5(folder.file("contiguous.h5"),
              {{"/g/b", H5T_STD_I32LE, {20, 10}, {}, pattern(200, true)}}, true);
@@ -119,19 +121,20 @@ inline std::vector<DamagedFile> damaged_files(const ScratchFolder& folder) {
     for (const std::size_t cut : {std::size_t{8}, std::size_t{48}, std::size_t{200},
                                   std::size_t{600}, size / 2, size - 40}) {
       if (cut < size)
-        damaged.push_back({variant_name(valid.name, "cut" + std::to_string(cut)), bytes.substr(0, cut)});
+        damaged.push_back(
+            {variant_name(valid.name, "cut" + std::to_string(cut)), bytes.substr(0, cut)});
     }
     for (std::size_t part = 1; part < 12; ++part) {
       const std::size_t at = size * part / 12;
-      damaged.push_back({variant_name(valid.name, "ff" + std::to_string(at)),
-                         overwritten(bytes, at, 8, false)});
-      damaged.push_back({variant_name(valid.name, "not" + std::to_string(at)),
-                         overwritten(bytes, at, 4, true)});
+      damaged.push_back(
+          {variant_name(valid.name, "ff" + std::to_string(at)), overwritten(bytes, at, 8, false)});
+      damaged.push_back(
+          {variant_name(valid.name, "not" + std::to_string(at)), overwritten(bytes, at, 4, true)});
     }
     // The superblock or header: every 4th of its first 64 bytes inverted.
     for (std::size_t at = 4; at < 64; at += 12)
-      damaged.push_back({variant_name(valid.name, "head" + std::to_string(at)),
-                         overwritten(bytes, at, 2, true)});
+      damaged.push_back(
+          {variant_name(valid.name, "head" + std::to_string(at)), overwritten(bytes, at, 2, true)});
     // HDF5's chunk index and object headers: the bytes after each B-tree node and heap.
     for (const std::string signature : {"TREE", "HEAP", "SNOD", "OHDR", "BTHD", "FRHP"}) {
       for (std::size_t at = bytes.find(signature); at != std::string::npos;

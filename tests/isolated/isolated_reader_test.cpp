@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <map>
 
 #include "damaged_files.hpp"
 #include "open_file.hpp"
@@ -63,13 +64,14 @@ std::string open_and_read(const std::string& path) {
       }
     }
   }
-  return "opened, " + std::to_string(failed) + " of " + std::to_string(blocks) +
-         " blocks failed" + (why.empty() ? "" : ": " + why);
+  return "opened, " + std::to_string(failed) + " of " + std::to_string(blocks) + " blocks failed" +
+         (why.empty() ? "" : ": " + why);
 }
 
 // Each damaged file opens, or fails with one line naming the file; none takes this process
 // with it. The outcomes are listed for the record.
 TEST(IsolatedReader, DamagedFilesBecomeOneLine) {
+  const ScopedEnvironment memory("MATVIEW_READER_MEMORY_MB", "1024");
   ScratchFolder folder;
   for (const DamagedFile& damaged : damaged_files(folder)) {
     const std::string path = folder.file(damaged.name);
@@ -79,6 +81,38 @@ TEST(IsolatedReader, DamagedFilesBecomeOneLine) {
     std::cout << damaged.name << " (" << static_cast<int>(milliseconds_since(start))
               << " ms): " << outcome << '\n';
   }
+}
+
+// Classic headers that claim two thousand million variables or dimensions: where memory
+// lets the library allocate for them, it then crashes; the crash is one line.
+TEST(IsolatedReader, LibraryCrashOnHugeCountsIsOneLine) {
+  const ScopedEnvironment memory("MATVIEW_READER_MEMORY_MB", "12000");
+  ScratchFolder folder;
+  for (const DamagedFile& damaged : lying_netcdf_headers()) {
+    if (damaged.name != "huge_variable_count.nc") continue;
+    const std::string path = folder.file(damaged.name);
+    put_bytes(path, damaged.bytes);
+    EXPECT_EQ(open_and_read(path), "the NetCDF library crashed reading the file (signal 11)");
+  }
+}
+
+// Where the library's error stack says more than NetCDF's "HDF error" or a bare "HDF5
+// library error", the line names it.
+TEST(IsolatedReader, LibraryErrorsAreNamed) {
+  ScratchFolder folder;
+  std::map<std::string, std::string> valid;
+  for (DamagedFile& file : valid_files(folder)) valid[file.name] = std::move(file.bytes);
+  const std::string chunks = valid["chunked4.nc"];
+  const std::string truncated = valid["contiguous.h5"].substr(0, 600);
+  const std::string torn_chunk = overwritten(chunks, chunks.size() * 11 / 12, 8, false);
+  put_bytes(folder.file("truncated.h5"), truncated);
+  put_bytes(folder.file("torn.nc"), torn_chunk);
+  EXPECT_EQ(open_and_read(folder.file("truncated.h5")),
+            "cannot open the HDF5 file: truncated file: eof = 600, sblock->base_addr = 0, "
+            "stored_eof = " +
+                std::to_string(valid["contiguous.h5"].size()));
+  EXPECT_EQ(open_and_read(folder.file("torn.nc")),
+            "opened, 4 of 6 blocks failed: NetCDF: HDF error (inflate() failed)");
 }
 
 struct FaultCase {
@@ -97,7 +131,8 @@ TEST(IsolatedReader, FailingReaderBecomesOneLine) {
   write_netcdf(folder.file("a.nc"), 0, {{"", "t", NC_DOUBLE, {3, 4}, {}, pattern(12, true), {}}});
   const FaultCase cases[] = {
       {"crash", "a.h5", nullptr, nullptr, "the HDF5 library crashed reading the file (signal 11)"},
-      {"crash", "a.nc", nullptr, nullptr, "the NetCDF library crashed reading the file (signal 11)"},
+      {"crash", "a.nc", nullptr, nullptr,
+       "the NetCDF library crashed reading the file (signal 11)"},
       {"spin", "a.nc", "MATVIEW_READER_CPU_SECONDS", "1",
        "the NetCDF library worked for more than 1 s of CPU time reading the file and was stopped"},
       {"allocate", "a.h5", "MATVIEW_READER_MEMORY_MB", "600",
