@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine.hpp"
@@ -19,6 +21,7 @@ const std::string& folder() {
   static const std::string path = [] {
     std::string pattern = "/tmp/matview-dataset-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) __builtin_trap();
+    std::atexit([] { std::filesystem::remove_all(folder()); });
     return pattern;
   }();
   return path;
