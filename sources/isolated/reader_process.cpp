@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "reader_child.hpp"
 #include "reader_limits.hpp"
@@ -125,12 +126,19 @@ std::string ReaderProcess::last_error_line() const {
   const ssize_t got = pread(error_output_, tail.data(), tail.size(), from);
   if (got <= 0) return {};
   tail.resize(static_cast<std::size_t>(got));
+  // The last line that says something; a report's "ERROR: " line wins over the lines that
+  // follow it (a sanitizer's stack and its "ABORTING").
   std::istringstream lines(tail);
   std::string line;
   std::string last;
-  while (std::getline(lines, line))
+  std::string error;
+  constexpr std::string_view kError = "ERROR: ";
+  while (std::getline(lines, line)) {
     if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
-  return printable(last);
+    const std::size_t at = line.find(kError);
+    if (at != std::string::npos) error = line.substr(at + kError.size());
+  }
+  return printable(error.empty() ? last : error);
 }
 
 std::string ReaderProcess::ended_why(int status) {

@@ -11,6 +11,15 @@
 #include "damaged_files.hpp"
 #include "open_file.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MATVIEW_TEST_ASAN 1
+#endif
+#endif
+#ifndef MATVIEW_TEST_ASAN
+#define MATVIEW_TEST_ASAN 0
+#endif
+
 namespace dataset_tests {
 namespace {
 
@@ -92,7 +101,17 @@ TEST(IsolatedReader, LibraryCrashOnHugeCountsIsOneLine) {
     if (damaged.name != "huge_variable_count.nc") continue;
     const std::string path = folder.file(damaged.name);
     put_bytes(path, damaged.bytes);
-    EXPECT_EQ(open_and_read(path), "the NetCDF library crashed reading the file (signal 11)");
+    const std::string outcome = open_and_read(path);
+#if defined(__SANITIZE_ADDRESS__) || MATVIEW_TEST_ASAN
+    // The sanitizer's allocator refuses the request first and ends the reader.
+    EXPECT_EQ(outcome.rfind("the NetCDF library ended reading the file (exit status 1: "
+                            "AddressSanitizer: ",
+                            0),
+              0u)
+        << outcome;
+#else
+    EXPECT_EQ(outcome, "the NetCDF library crashed reading the file (signal 11)");
+#endif
   }
 }
 
