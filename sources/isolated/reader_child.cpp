@@ -101,6 +101,7 @@ void set_signals() {
   // the viewer (or a sanitizer) installed.
   for (const int fatal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTERM, SIGXCPU})
     std::signal(fatal, SIG_DFL);
+  forget_sanitizer_death_callback();
   // The keyboard's signals are the viewer's to act on.
   for (const int keyboard : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGPIPE})
     std::signal(keyboard, SIG_IGN);

@@ -15,6 +15,10 @@
 #define MATVIEW_ASAN 1
 #endif
 
+#ifdef MATVIEW_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace sources::isolated {
 
 namespace {
@@ -50,6 +54,12 @@ bool sanitized_build() {
   return true;
 #else
   return false;
+#endif
+}
+
+void forget_sanitizer_death_callback() {
+#ifdef MATVIEW_ASAN
+  __sanitizer_set_death_callback(nullptr);
 #endif
 }
 

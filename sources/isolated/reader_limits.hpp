@@ -20,6 +20,10 @@ std::chrono::milliseconds reader_cpu_budget();
 // address space would starve; the resident-memory watch still applies.
 bool sanitized_build();
 
+// The reader's death is its own: a callback that the viewer's process set up for a
+// sanitizer report (a fuzzer recording its input as a crash) is not run in the reader.
+void forget_sanitizer_death_callback();
+
 // "3.9 GB", "512 MB"
 std::string memory_text(std::size_t bytes);
 

@@ -18,11 +18,12 @@ namespace {
 
 // One scratch folder for the run; the input is written there under a NetCDF or HDF5 name.
 const std::string& folder() {
-  static const std::string path = [] {
-    std::string pattern = "/tmp/matview-dataset-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) __builtin_trap();
+  // Never destroyed: the clean-up at exit still needs the name.
+  static const std::string& path = *[] {
+    auto* made = new std::string("/tmp/matview-dataset-fuzz-XXXXXX");
+    if (mkdtemp(made->data()) == nullptr) __builtin_trap();
     std::atexit([] { std::filesystem::remove_all(folder()); });
-    return pattern;
+    return made;
   }();
   return path;
 }
