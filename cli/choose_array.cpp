@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "chooser.hpp"
+#include "file_name.hpp"
+#include "load_watch.hpp"
 #include "open_file.hpp"
 #include "pc/screen_text.hpp"
 #include "terminal_sized_mode.hpp"
@@ -37,7 +39,12 @@ ArrayChoices array_choices(const std::vector<sources::ArrayEntry>& entries) {
 
 Chosen choose_array(const std::string& path, sources::FileOptions& options,
                     std::optional<host::ViewerTerminal>& terminal, std::size_t& start) {
-  const std::vector<sources::ArrayEntry> entries = sources::list_arrays(path);
+  std::vector<sources::ArrayEntry> entries;
+  {
+    LoadWatch watch(sources::file_name_of(path));
+    entries = sources::list_arrays(
+        path, [&](std::uint64_t done, std::uint64_t total) { return watch.report(done, total); });
+  }
   if (entries.size() < 2) return Chosen::None;
   const ArrayChoices choices = array_choices(entries);
 

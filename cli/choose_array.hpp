@@ -31,7 +31,8 @@ enum class Chosen {
 // Lets the user choose among the file's numeric arrays in a chooser window on the terminal
 // and puts the choice in options.dataset; the terminal, taken into `terminal`, stays taken
 // for the viewer. The list opens with entry `start` highlighted; `start` then holds the
-// entry chosen. Throws FileError when the file cannot be read.
+// entry chosen. Throws FileError when the file cannot be read, LoadCancelled when the user
+// stopped the listing.
 Chosen choose_array(const std::string& path, sources::FileOptions& options,
                     std::optional<host::ViewerTerminal>& terminal, std::size_t& start);
 

@@ -118,6 +118,9 @@ int run(const std::vector<std::string>& arguments) {
     if (choosing) {
       try {
         chosen = cli::choose_array(line.path, line.file, terminal, highlighted);
+      } catch (const sources::LoadCancelled&) {
+        terminal.reset();
+        return fail(line.path + ": loading stopped", kFileProblem);
       } catch (const sources::FileError& error) {
         return fail(error.what(), kFileProblem);
       }

@@ -8,9 +8,9 @@
 #include "file_error.hpp"
 #include "file_format.hpp"
 #include "hdf5_file.hpp"
+#include "isolated_file.hpp"
 #include "mapped_file.hpp"
 #include "matrix_market_file.hpp"
-#include "netcdf_file.hpp"
 #include "npy_file.hpp"
 
 namespace sources {
@@ -34,28 +34,32 @@ std::string first_bytes(const std::string& path) {
 }
 
 // What the content says beyond the first bytes: an HDF5 file may start with a user block
-// (its signature then at 512, 1024, ...), and an HDF5 file that NetCDF wrote is a netCDF-4
-// file, shown with its variables' names and attributes.
+// (its signature then at 512, 1024, ...). Whether NetCDF wrote an HDF5 file takes the
+// library to tell, so the reader process decides that.
 FileFormat array_format(FileFormat format, const std::string& path) {
   if ((format == FileFormat::Delimited || format == FileFormat::Unknown) &&
       hdf5::has_hdf5_signature(path))
     format = FileFormat::Hdf5;
-  if (format == FileFormat::Hdf5 && hdf5::written_by_netcdf(path)) format = FileFormat::NetCdf;
   return format;
+}
+
+// The libraries read damaged files badly (crashes, runaway allocation, endless loops), so
+// they run in a reader process of their own.
+isolated::Library library_of(FileFormat format) {
+  return format == FileFormat::NetCdf ? isolated::Library::NetCdf : isolated::Library::Hdf5;
 }
 
 }  // namespace
 
 std::vector<ArrayEntry> list_arrays(const std::string& path) {
+  return list_arrays(path, {});
+}
+
+std::vector<ArrayEntry> list_arrays(const std::string& path, const LoadProgress& progress) {
   const std::string bytes = first_bytes(path);
-  switch (array_format(detect_format(bytes, path), path)) {
-    case FileFormat::Hdf5:
-      return hdf5::list_datasets(path);
-    case FileFormat::NetCdf:
-      return netcdf::list_variables(path);
-    default:
-      return {};
-  }
+  const FileFormat format = array_format(detect_format(bytes, path), path);
+  if (format != FileFormat::Hdf5 && format != FileFormat::NetCdf) return {};
+  return isolated::list_arrays(path, library_of(format), progress);
 }
 
 std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions& options) {
@@ -86,9 +90,8 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
     case FileFormat::Delimited:
       return open_delimited(path, options, progress);
     case FileFormat::Hdf5:
-      return hdf5::open_dataset(path, options);
     case FileFormat::NetCdf:
-      return netcdf::open_variable(path, options);
+      return isolated::open_array(path, options, library_of(format), progress);
     case FileFormat::Unknown:
       break;
   }

@@ -20,7 +20,9 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
                                       const LoadProgress& progress);
 
 // The numeric datasets (HDF5) or variables (NetCDF) the file holds, for choosing one; empty
-// for the other formats. Throws FileError when the file cannot be read.
+// for the other formats. Throws FileError when the file cannot be read, or LoadCancelled
+// when progress said stop.
 std::vector<ArrayEntry> list_arrays(const std::string& path);
+std::vector<ArrayEntry> list_arrays(const std::string& path, const LoadProgress& progress);
 
 }  // namespace sources
