@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "file_stamp.hpp"
 #include "hdf5_file.hpp"
 #include "hdf5_open.hpp"
-#include "file_stamp.hpp"
 #include "journaled_edit.hpp"
 #include "rollback_journal.hpp"
 
@@ -98,8 +98,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
                                   std::int64_t cols, void* out) override {
     // Another program changed the file: it is read afresh.
     if (!handles_.dataset.valid() || !(FileStamp::of(path_) == stamp_)) reopen();
-    if (!handles_.dataset.valid())
-      return engine::SourceResult::failure("HDF5: " + reopen_failure_);
+    if (!handles_.dataset.valid()) return engine::SourceResult::failure("HDF5: " + reopen_failure_);
     select(handles_.space.get(), row, col, rows, cols);
     const auto count = static_cast<hsize_t>(rows * cols);
     Id memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
@@ -132,7 +131,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
     handles_.close();
     const EditOutcome outcome =
         write_element_atomically(path_, name_, memory_type(matrix_.kind), position, value);
-    if (outcome.write_failed) write_failure_ = outcome.message;
+    if (outcome.write_failed) write_failure_ = outcome.reason;
     reopen();
     return outcome.ok ? engine::SourceResult::success()
                       : engine::SourceResult::failure(outcome.message);
@@ -144,8 +143,8 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
     stamp_ = FileStamp::of(path_);
     try {
       handles_.file = detail::open_file(path_, false);
-      handles_.dataset = detail::open_named_dataset(handles_.file.get(), path_, name_,
-                                                    access_list_.get());
+      handles_.dataset =
+          detail::open_named_dataset(handles_.file.get(), path_, name_, access_list_.get());
       handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
       if (detail::dataset_shape(handles_.dataset.get()).size() != rank_) {
         handles_.close();

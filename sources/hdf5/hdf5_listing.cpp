@@ -65,10 +65,14 @@ Id open_file(const std::string& path, bool writable) {
   if (!has_hdf5_signature(path)) throw FileError(path + ": not an HDF5 file");
   const unsigned marks = superblock_marks(path);
   // A file that a single-writer/multiple-reader writer holds is read alongside it.
-  const unsigned mode = writable                            ? H5F_ACC_RDWR
+  const unsigned mode = writable                               ? H5F_ACC_RDWR
                         : (marks & kMarkedForSwmrWriting) != 0 ? H5F_ACC_RDONLY | H5F_ACC_SWMR_READ
-                                                             : H5F_ACC_RDONLY;
-  Id file(H5Fopen(path.c_str(), mode, file_access().get()), H5Fclose);
+                                                               : H5F_ACC_RDONLY;
+  Id access = file_access();
+  // Viewing takes no lock: other programs may open the file, for writing too, while it is
+  // viewed; a change they make is read afresh. Edits lock it for their moment.
+  if (!writable) H5Pset_file_locking(access.get(), false, true);
+  Id file(H5Fopen(path.c_str(), mode, access.get()), H5Fclose);
   if (file.valid()) return file;
   const std::string reason = error_reason();
   if ((marks & kMarkedForWriting) != 0 && (marks & kMarkedForSwmrWriting) == 0)

@@ -142,7 +142,10 @@ herr_t write_bytes(H5FD_t* handle, H5FD_mem_t, hid_t, haddr_t address, size_t si
                    const void* data) {
   JournaledFile* file = from(handle);
   WriteSession& session = *file->session;
-  if (session.failed) return -1;
+  // After a failure the library's later writes (its retries while closing) reach nothing;
+  // they are let pass so that the closing itself completes and leaves no half-closed file
+  // in the library. The edit is undone from the journal afterwards.
+  if (session.failed) return 0;
   if (const auto refused = session.journal.save_before_write(address, size)) {
     session.fail(*refused);
     return -1;
@@ -168,7 +171,7 @@ herr_t truncate_file(H5FD_t* handle, hid_t, hbool_t) {
   JournaledFile* file = from(handle);
   if (file->eoa == file->eof) return 0;
   WriteSession& session = *file->session;
-  if (session.failed) return -1;
+  if (session.failed) return 0;
   if (file->eoa < file->eof) {
     if (const auto refused = session.journal.save_before_write(file->eoa, file->eof - file->eoa)) {
       session.fail(*refused);
@@ -185,8 +188,7 @@ herr_t truncate_file(H5FD_t* handle, hid_t, hbool_t) {
 
 herr_t lock_file(H5FD_t* handle, hbool_t read_write) {
   JournaledFile* file = from(handle);
-  if (flock(file->fd, (read_write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOSYS)
-    return 0;
+  if (flock(file->fd, (read_write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOSYS) return 0;
   file->session->lock_refused = true;
   return -1;
 }

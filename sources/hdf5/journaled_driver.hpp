@@ -16,9 +16,9 @@ namespace sources::hdf5::detail {
 // One edit's opening of a file for writing.
 struct WriteSession {
   RollbackJournal journal;
-  bool failed = false;         // a write failed: every later one is refused
-  std::string failure;         // why, as the system said it ("No space left on device")
-  bool lock_refused = false;   // another program holds the file
+  bool failed = false;        // a write failed: every later one is refused
+  std::string failure;        // why, as the system said it ("No space left on device")
+  bool lock_refused = false;  // another program holds the file
   void fail(const std::string& why) {
     if (failed) return;
     failed = true;

@@ -19,9 +19,10 @@ std::string refusal(const detail::WriteSession& session, const std::string& path
   return session.failed ? session.failure : reason;
 }
 
+// Never destroyed: the library's own exit handler may still use them.
 std::vector<std::unique_ptr<detail::WriteSession>>& kept_after_failed_close() {
-  static std::vector<std::unique_ptr<detail::WriteSession>> kept;
-  return kept;
+  static auto* kept = new std::vector<std::unique_ptr<detail::WriteSession>>;
+  return *kept;
 }
 
 }  // namespace
@@ -52,12 +53,12 @@ EditOutcome write_element_atomically(const std::string& path, const std::string&
     const std::vector<hsize_t> one(position.size(), 1);
     const hsize_t single = 1;
     Id memory(H5Screate_simple(1, &single, nullptr), H5Sclose);
-    written = space.valid() &&
-              H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, position.data(), nullptr,
-                                  one.data(), nullptr) >= 0 &&
-              H5Dwrite(data.get(), memory_type, memory.get(), space.get(), H5P_DEFAULT, value) >=
-                  0 &&
-              H5Fflush(file.get(), H5F_SCOPE_GLOBAL) >= 0;
+    written =
+        space.valid() &&
+        H5Sselect_hyperslab(space.get(), H5S_SELECT_SET, position.data(), nullptr, one.data(),
+                            nullptr) >= 0 &&
+        H5Dwrite(data.get(), memory_type, memory.get(), space.get(), H5P_DEFAULT, value) >= 0 &&
+        H5Fflush(file.get(), H5F_SCOPE_GLOBAL) >= 0;
   }
   // Whatever failed, the closing must write nothing more of this edit.
   if (!written) session.fail(detail::error_reason());
@@ -75,6 +76,7 @@ EditOutcome write_element_atomically(const std::string& path, const std::string&
     session.fail(*not_committed);
   }
   outcome.write_failed = true;
+  outcome.reason = session.failure;
   const auto not_undone = session.journal.roll_back();
   outcome.message = "HDF5: " + session.failure +
                     (not_undone ? "; not undone: the journal restores the file at its next opening"

@@ -16,6 +16,7 @@ struct EditOutcome {
   // A write into the file failed: the caller writes nothing more to it.
   bool write_failed = false;
   std::string message;  // one line, for the prompt line
+  std::string reason;   // the failed write's own words ("No space left on device")
 };
 
 // Writes value (memory_type) at position of the dataset. The caller has closed its own

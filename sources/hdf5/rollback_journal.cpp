@@ -20,7 +20,8 @@ constexpr char kMagic[8] = {'M', 'V', 'J', 'R', 'N', 'L', '0', '1'};
 constexpr std::size_t kHeaderBytes = 8 + 8 + 8;
 constexpr std::size_t kRecordHeadBytes = 8 + 8 + 8;
 
-std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037u) {
+std::uint64_t fnv1a(const void* data, std::size_t size,
+                    std::uint64_t hash = 14695981039346656037u) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < size; ++i) {
     hash ^= bytes[i];
@@ -183,14 +184,14 @@ std::optional<std::string> RollbackJournal::save_before_write(std::uint64_t offs
     }
     const std::uint64_t stop = next == saved_.end() ? end : std::min(end, next->first);
     std::vector<unsigned char> record(kRecordHeadBytes + (stop - at));
-    const ssize_t got = read_all(file_fd_, record.data() + kRecordHeadBytes, stop - at,
-                                 static_cast<off_t>(at));
+    const ssize_t got =
+        read_all(file_fd_, record.data() + kRecordHeadBytes, stop - at, static_cast<off_t>(at));
     if (got != static_cast<ssize_t>(stop - at))
       return "cannot read the bytes to be replaced: " + errno_text();
     put64(record.data(), at);
     put64(record.data() + 8, stop - at);
-    put64(record.data() + 16, fnv1a(record.data() + kRecordHeadBytes, stop - at,
-                                    fnv1a(record.data(), 16)));
+    put64(record.data() + 16,
+          fnv1a(record.data() + kRecordHeadBytes, stop - at, fnv1a(record.data(), 16)));
     struct stat status {};
     if (fstat(journal_fd_, &status) != 0 ||
         !write_all(journal_fd_, record.data(), record.size(), status.st_size) ||
@@ -236,8 +237,8 @@ std::optional<std::string> recover_interrupted_edit(const std::string& path) {
   }
   const auto fail = [&](const std::string& why) {
     close(fd);
-    return FileError(path + ": an interrupted edit could not be undone (" + why + "); " +
-                     journal + " keeps what is needed");
+    return FileError(path + ": an interrupted edit could not be undone (" + why + "); " + journal +
+                     " keeps what is needed");
   };
   unsigned char header[kHeaderBytes];
   const bool header_ok = read_all(fd, header, sizeof header, 0) == kHeaderBytes &&
@@ -275,7 +276,8 @@ std::optional<std::string> recover_interrupted_edit(const std::string& path) {
     at += static_cast<off_t>(kRecordHeadBytes + length);
   }
   struct stat status {};
-  const bool grew = fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > old_size;
+  const bool grew =
+      fstat(file, &status) == 0 && static_cast<std::uint64_t>(status.st_size) > old_size;
   if ((grew && ftruncate(file, static_cast<off_t>(old_size)) != 0) || fsync(file) != 0) {
     const std::string why = errno_text();
     close(file);

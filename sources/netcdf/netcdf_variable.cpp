@@ -78,8 +78,8 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
     int format = 0;
     nc_inq_format(file_->id(), &format);
     if (format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC)
-      hdf5_dataset_ = hdf5::dataset_of_netcdf_variable(path_, detail::full_name(variable_.group,
-                                                                                 variable_.id));
+      hdf5_dataset_ =
+          hdf5::dataset_of_netcdf_variable(path_, detail::full_name(variable_.group, variable_.id));
     start_.assign(rank_, 0);
     count_.assign(rank_, 1);
     for (std::size_t d = 0; d < plane.leading.size(); ++d)
@@ -146,7 +146,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
     const std::vector<hsize_t> position(start_.begin(), start_.end());
     const hdf5::EditOutcome outcome = hdf5::write_element_atomically(
         path_, hdf5_dataset_, hdf5_memory_type(matrix_.kind), position, value);
-    if (outcome.write_failed) write_failure_ = outcome.message;
+    if (outcome.write_failed) write_failure_ = outcome.reason;
     return outcome.ok ? engine::SourceResult::success()
                       : engine::SourceResult::failure(outcome.message);
   }
