@@ -97,7 +97,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
     // Another program changed the file: it is read afresh.
-    if (!handles_.dataset.valid() || !(FileStamp::of(path_) == stamp_)) reopen();
+    if (!handles_.dataset.valid() || stamp_.outdated_by(FileStamp::of(path_))) reopen();
     if (!handles_.dataset.valid()) return engine::SourceResult::failure("HDF5: " + reopen_failure_);
     select(handles_.space.get(), row, col, rows, cols);
     const auto count = static_cast<hsize_t>(rows * cols);
@@ -127,6 +127,11 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
       position[rank_ - 2] = static_cast<hsize_t>(row);
       position[rank_ - 1] = static_cast<hsize_t>(col);
     }
+    // Refused without letting go of the reading opening: a file of the newest format that
+    // another program holds for writing could not be opened again to read it.
+    if (locked_by_another_program(path_))
+      return engine::SourceResult::failure(
+          "HDF5: cannot write: another program has the file open; nothing is stored");
     // The library allows one opening of a file per process: the reading one steps aside.
     handles_.close();
     const EditOutcome outcome =

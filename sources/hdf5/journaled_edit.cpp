@@ -1,5 +1,10 @@
 #include "journaled_edit.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 #include "journaled_driver.hpp"
@@ -10,9 +15,11 @@ namespace {
 
 using detail::Id;
 
+constexpr const char* kHeldByAnother = "another program has the file open";
+
 // Why the library would not open the file for writing, in the user's terms.
 std::string refusal(const detail::WriteSession& session, const std::string& path) {
-  if (session.lock_refused) return "another program has the file open";
+  if (session.lock_refused) return kHeldByAnother;
   const std::string reason = detail::error_reason();
   if (reason.find("already open for write") != std::string::npos)
     return "the file is marked as open for writing (`h5clear -s " + path + "` clears the mark)";
@@ -26,6 +33,14 @@ std::vector<std::unique_ptr<detail::WriteSession>>& kept_after_failed_close() {
 }
 
 }  // namespace
+
+bool locked_by_another_program(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
 
 EditOutcome write_element_atomically(const std::string& path, const std::string& dataset,
                                      hid_t memory_type, const std::vector<hsize_t>& position,

@@ -19,6 +19,10 @@ struct EditOutcome {
   std::string reason;   // the failed write's own words ("No space left on device")
 };
 
+// Whether another program holds a lock on the file (HDF5 locks files it opens), asked
+// without taking one: an edit would be refused.
+bool locked_by_another_program(const std::string& path);
+
 // Writes value (memory_type) at position of the dataset. The caller has closed its own
 // openings of the file: the library allows one opening per file and process.
 EditOutcome write_element_atomically(const std::string& path, const std::string& dataset,

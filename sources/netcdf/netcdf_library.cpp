@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "netcdf_file.hpp"
@@ -16,22 +15,7 @@ File open_file(const std::string& path, bool writable) {
   if (stat(path.c_str(), &status) != 0) throw FileError(path + ": " + std::strerror(errno));
   if (S_ISDIR(status.st_mode)) throw FileError(path + ": is a directory");
   int ncid = -1;
-  int result = NC_NOERR;
-  if (writable) {
-    result = nc_open(path.c_str(), NC_WRITE, &ncid);
-  } else {
-    // Viewing takes no lock on a netCDF-4 (HDF5) file, so other programs may open it for
-    // writing while it is viewed. The library takes this only from the environment, read at
-    // each opening; the caller's own setting is put back at once.
-    const char* own = std::getenv("HDF5_USE_FILE_LOCKING");
-    const std::string saved = own == nullptr ? "" : own;
-    setenv("HDF5_USE_FILE_LOCKING", "FALSE", 1);
-    result = nc_open(path.c_str(), NC_NOWRITE, &ncid);
-    if (own == nullptr)
-      unsetenv("HDF5_USE_FILE_LOCKING");
-    else
-      setenv("HDF5_USE_FILE_LOCKING", saved.c_str(), 1);
-  }
+  const int result = nc_open(path.c_str(), writable ? NC_WRITE : NC_NOWRITE, &ncid);
   if (result == NC_ENOTNC) throw FileError(path + ": not a NetCDF file");
   if (result != NC_NOERR) throw FileError(path + ": " + nc_strerror(result));
   return File(ncid);

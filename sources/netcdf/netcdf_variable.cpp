@@ -96,7 +96,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
     // Another program changed the file: it is read afresh.
-    if (file_ == nullptr || !(FileStamp::of(path_) == stamp_)) reopen();
+    if (file_ == nullptr || stamp_.outdated_by(FileStamp::of(path_))) reopen();
     if (file_ == nullptr) return engine::SourceResult::failure(reopen_failure_);
     select(row, col, rows, cols);
     // One row or one column is the same in either order; a wider block is turned after.
