@@ -2,6 +2,7 @@
 // kept running with a pipe to its input and one from its output.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,8 @@ class ProbeProcess {
   explicit ProbeProcess(const std::vector<std::string>& arguments, const Environment& env = {}) {
     int in[2];
     int out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
+    // Close-on-exec: a program started later (a terminal, a viewer) must not hold the pipes.
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(in[0], 0);

@@ -3,6 +3,8 @@
 //                             and prints "ok" or "fail MESSAGE" for each, then "value R C V"
 //                             for each edited cell as the viewer reads it, then "done"
 //   read PATH NAME R C        reads one element with the HDF5 library: "value V" or "fail"
+//   create PATH [latest]      writes /data, 200 x 200 f8 in gzip chunks of 32 x 32
+//   check PATH NAME           reads the whole dataset with the HDF5 library: "whole" or "fail"
 //   hold PATH                 holds the HDF5 file open for writing until stdin ends
 //   swmr PATH NAME            opens the file as a single-writer/multiple-reader writer;
 //                             each stdin line "R C V" writes and flushes an element ("ok")
@@ -82,6 +84,46 @@ int read(const std::string& path, const std::string& name, hsize_t row, hsize_t 
   return 0;
 }
 
+int create(const std::string& path, bool latest) {
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  if (latest) H5Pset_libver_bounds(access, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
+  const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
+  const hsize_t shape[2] = {200, 200};
+  const hsize_t chunk[2] = {32, 32};
+  const hid_t space = H5Screate_simple(2, shape, nullptr);
+  const hid_t creation = H5Pcreate(H5P_DATASET_CREATE);
+  H5Pset_chunk(creation, 2, chunk);
+  H5Pset_deflate(creation, 6);
+  const hid_t dataset =
+      H5Dcreate2(file, "/data", H5T_IEEE_F64LE, space, H5P_DEFAULT, creation, H5P_DEFAULT);
+  std::vector<double> values(200 * 200);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<double>(k) + 0.25;
+  const bool ok =
+      H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
+  H5Dclose(dataset);
+  H5Pclose(creation);
+  H5Sclose(space);
+  H5Fclose(file);
+  H5Pclose(access);
+  return ok ? 0 : 1;
+}
+
+int check(const std::string& path, const std::string& name) {
+  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  const hid_t dataset = file < 0 ? -1 : H5Dopen2(file, name.c_str(), H5P_DEFAULT);
+  const hid_t space = dataset < 0 ? -1 : H5Dget_space(dataset);
+  const hssize_t count = space < 0 ? 0 : H5Sget_simple_extent_npoints(space);
+  std::vector<double> values(static_cast<std::size_t>(count));
+  const bool ok = count > 0 && H5Dread(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT,
+                                       values.data()) >= 0;
+  if (space >= 0) H5Sclose(space);
+  if (dataset >= 0) H5Dclose(dataset);
+  if (file >= 0) H5Fclose(file);
+  std::cout << (ok ? "whole" : "fail") << std::endl;
+  return ok ? 0 : 1;
+}
+
 int hold(const std::string& path) {
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDWR, H5P_DEFAULT);
@@ -133,6 +175,8 @@ int main(int argc, char** argv) {
   if (args.size() == 5 && args[0] == "read")
     return read(args[1], args[2], std::stoull(args[3]), std::stoull(args[4]));
   if (args.size() == 2 && args[0] == "hold") return hold(args[1]);
+  if (args.size() == 3 && args[0] == "check") return check(args[1], args[2]);
+  if (args.size() >= 2 && args[0] == "create") return create(args[1], args.size() == 3);
   if (args.size() == 3 && args[0] == "swmr") return swmr(args[1], args[2]);
   std::cerr << "usage: dataset_probe edit|read|hold|swmr ..." << std::endl;
   return 2;
