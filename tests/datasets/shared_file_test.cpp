@@ -65,6 +65,7 @@ TEST(SharedFiles, AnotherProgramReadsWhileTheFileIsViewed) {
     ASSERT_FALSE(opened->matrix().read_only);
     ProbeProcess reader({"read", path, c.dataset, "3", "4"});
     EXPECT_EQ(reader.line(), "value " + std::to_string(static_cast<int>(pattern_value(64, true))));
+    EXPECT_EQ(reader.wait(), 0);  // until it ends, its lock would refuse the edit below
     // An edit made while viewed is what the other program reads next.
     const double value = 12.5;
     ASSERT_TRUE(
