@@ -4,6 +4,7 @@
 # its writes into the file is torn (half written) and the process killed there. After each,
 # a new opening undoes what was interrupted, and the whole dataset must read.
 #   bench/edit_kill_loop.sh BUILD_DIR [COUNT]
+# With KEEP=FOLDER in the environment, every broken file is copied there.
 set -u
 build=${1:?usage: edit_kill_loop.sh BUILD_DIR [COUNT]}
 count=${2:-100}
@@ -33,7 +34,7 @@ run() {  # $1: what interrupts the edits
   else
     broken=$((broken + 1))
     echo "broken after $1" >&2
-    cp "$file" "$folder/../broken-$1-$(date +%s%N).h5"
+    if [ -n "${KEEP:-}" ]; then cp "$file" "$KEEP/broken-$1-$(date +%s%N).h5"; fi
   fi
 }
 
