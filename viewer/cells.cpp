@@ -81,6 +81,9 @@ SourceResult Cells::store(std::int64_t row, std::int64_t column, const void* byt
     if (const std::byte* at = address(row, column)) {
       std::memcpy(const_cast<std::byte*>(at), bytes, size_);
     }
+  } else if (read_ok_) {
+    // A failed write may have left the file other than it was: show what it holds now.
+    refresh(top_, left_, rows_, cols_);
   }
   return result;
 }

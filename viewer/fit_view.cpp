@@ -392,6 +392,7 @@ void FitViewer::help() {
       "Home End         first or last cell",
       "G                go to a row and column",
       "E                edit the highlighted cell",
+      "R                read the visible cells again",
       "Q                quit",
       "F1 ?             this help",
       "",
@@ -447,6 +448,8 @@ void FitViewer::run() {
       go_to();
     } else if (character == 'E') {
       edit();
+    } else if (character == 'R') {
+      redraw();  // a file another program writes shows its new values
     } else if (character == '?' || (character == 0 && scan == kF1)) {
       help();
     } else if (character == 0) {

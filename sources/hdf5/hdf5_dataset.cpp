@@ -1,19 +1,19 @@
-// One dataset as a block source. An edit is acknowledged only once it is in the file:
-// - files of the older formats stay open read-write; each edit is written and the file
-//   flushed (chunks and metadata) before the viewer hears of it, so a session killed at any
-//   moment leaves a readable file with every acknowledged edit;
-// - files of the newest format (superblock 3) carry a mark "open for writing" while any
-//   process has them open read-write, and a killed session would leave that mark behind, so
-//   that no library opens the file afterwards. These are viewed read-only, and each edit
-//   opens the file read-write, writes the element and closes it again: the mark stands only
-//   for the milliseconds of one edit.
+// One dataset as a block source. The file stays open read-only, so other programs may read
+// it (and a single-writer/multiple-reader writer may write it) while it is viewed; each
+// accepted Edit opens it for writing only for that edit, as one atomic, journaled write
+// (journaled_edit.hpp), and the edit is acknowledged only once it is in the file. After a
+// write into the file fails, nothing more is written to it while it is viewed.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "file_stamp.hpp"
 #include "hdf5_file.hpp"
 #include "hdf5_open.hpp"
+#include "journaled_edit.hpp"
+#include "rollback_journal.hpp"
 
 namespace sources::hdf5 {
 
@@ -67,22 +67,17 @@ struct Handles {
   }
 };
 
-bool newest_format(hid_t file) {
-  H5F_info2_t info{};
-  return H5Fget_info2(file, &info) >= 0 && info.super.version >= 3;
-}
-
 class Dataset final : public OpenedFile, public engine::BlockSource {
  public:
-  Dataset(std::string path, std::string name, Handles handles, Id access_list, bool reopen_per_edit,
+  Dataset(std::string path, std::string name, Handles handles, Id access_list,
           engine::Matrix matrix, std::size_t rank, const Plane& plane)
       : path_(std::move(path)),
         name_(std::move(name)),
         handles_(std::move(handles)),
         access_list_(std::move(access_list)),
-        reopen_per_edit_(reopen_per_edit),
         matrix_(std::move(matrix)),
-        rank_(rank) {
+        rank_(rank),
+        stamp_(FileStamp::of(path_)) {
     matrix_.access = static_cast<engine::BlockSource*>(this);
     start_.assign(rank_, 0);
     count_.assign(rank_, 1);
@@ -96,17 +91,14 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
 
   const engine::Matrix& matrix() const override { return matrix_; }
 
-  std::optional<std::string> flush() override {
-    if (!handles_.file.valid() || reopen_per_edit_) return std::nullopt;
-    if (H5Fflush(handles_.file.get(), H5F_SCOPE_GLOBAL) < 0)
-      return "HDF5: " + detail::error_reason();
-    return std::nullopt;
-  }
+  // Every edit is flushed and closed when it is made.
+  std::optional<std::string> flush() override { return std::nullopt; }
 
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
-    if (!handles_.dataset.valid())
-      return engine::SourceResult::failure("HDF5: the file could not be opened again");
+    // Another program changed the file: it is read afresh.
+    if (!handles_.dataset.valid() || stamp_.outdated_by(FileStamp::of(path_))) reopen();
+    if (!handles_.dataset.valid()) return engine::SourceResult::failure("HDF5: " + reopen_failure_);
     select(handles_.space.get(), row, col, rows, cols);
     const auto count = static_cast<hsize_t>(rows * cols);
     Id memory(H5Screate_simple(1, &count, nullptr), H5Sclose);
@@ -124,50 +116,51 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
   }
 
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override {
-    if (!reopen_per_edit_) return write_and_flush(handles_, row, col, value);
-    handles_.close();
-    engine::SourceResult result =
-        engine::SourceResult::failure("HDF5: cannot open the file for writing");
-    if (reopen(true)) {
-      result = write_and_flush(handles_, row, col, value);
-      handles_.space.reset();
-      handles_.dataset.reset();
-      // Closing clears the file's mark; a close that fails leaves the edit unconfirmed.
-      if (H5Fclose(handles_.file.get()) < 0 && result.ok)
-        result = engine::SourceResult::failure("HDF5: " + detail::error_reason());
-      handles_.file = Id();
+    if (!write_failure_.empty())
+      return engine::SourceResult::failure("The file is read-only now: a write failed (" +
+                                           write_failure_ + ")");
+    if (matrix_.read_only) return engine::SourceResult::failure("HDF5: opened read-only");
+    std::vector<hsize_t> position = start_;
+    if (rank_ == 1) {
+      position[0] = static_cast<hsize_t>(row);
     } else {
-      result = engine::SourceResult::failure("HDF5: " + detail::error_reason());
+      position[rank_ - 2] = static_cast<hsize_t>(row);
+      position[rank_ - 1] = static_cast<hsize_t>(col);
     }
-    reopen(false);
-    return result;
+    // Refused without letting go of the reading opening: a file of the newest format that
+    // another program holds for writing could not be opened again to read it.
+    if (locked_by_another_program(path_))
+      return engine::SourceResult::failure(
+          "HDF5: cannot write: another program has the file open; nothing is stored");
+    // The library allows one opening of a file per process: the reading one steps aside.
+    handles_.close();
+    const EditOutcome outcome =
+        write_element_atomically(path_, name_, memory_type(matrix_.kind), position, value);
+    if (outcome.write_failed) write_failure_ = outcome.reason;
+    reopen();
+    return outcome.ok ? engine::SourceResult::success()
+                      : engine::SourceResult::failure(outcome.message);
   }
 
  private:
-  bool reopen(bool for_writing) {
-    handles_.file = Id(H5Fopen(path_.c_str(), for_writing ? H5F_ACC_RDWR : H5F_ACC_RDONLY,
-                               detail::file_access().get()),
-                       H5Fclose);
-    if (!handles_.file.valid()) return false;
-    handles_.dataset =
-        Id(H5Dopen2(handles_.file.get(), name_.c_str(), access_list_.get()), H5Dclose);
-    if (!handles_.dataset.valid()) return false;
-    handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
-    return handles_.space.valid();
-  }
-
-  engine::SourceResult write_and_flush(Handles& handles, std::int64_t row, std::int64_t col,
-                                       const void* value) {
-    select(handles.space.get(), row, col, 1, 1);
-    const hsize_t one = 1;
-    Id memory(H5Screate_simple(1, &one, nullptr), H5Sclose);
-    if (H5Dwrite(handles.dataset.get(), memory_type(matrix_.kind), memory.get(),
-                 handles.space.get(), H5P_DEFAULT, value) < 0)
-      return engine::SourceResult::failure("HDF5: " + detail::error_reason());
-    if (H5Fflush(handles.file.get(), H5F_SCOPE_GLOBAL) < 0)
-      return engine::SourceResult::failure("HDF5: written but not flushed: " +
-                                           detail::error_reason());
-    return engine::SourceResult::success();
+  void reopen() {
+    handles_.close();
+    stamp_ = FileStamp::of(path_);
+    try {
+      handles_.file = detail::open_file(path_, false);
+      handles_.dataset =
+          detail::open_named_dataset(handles_.file.get(), path_, name_, access_list_.get());
+      handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
+      if (detail::dataset_shape(handles_.dataset.get()).size() != rank_) {
+        handles_.close();
+        reopen_failure_ = "the dataset changed its shape";
+      }
+    } catch (const FileError& e) {
+      handles_.close();
+      // The file's name starts the message; the prompt line names what happened.
+      const std::string text = e.what();
+      reopen_failure_ = text.substr(std::min(text.size(), path_.size() + 2));
+    }
   }
 
   void select(hid_t space, std::int64_t row, std::int64_t col, std::int64_t rows,
@@ -188,9 +181,11 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
   std::string name_;
   Handles handles_;
   Id access_list_;
-  bool reopen_per_edit_ = false;
   engine::Matrix matrix_;
   std::size_t rank_ = 0;
+  FileStamp stamp_;
+  std::string reopen_failure_;
+  std::string write_failure_;  // the failed write's message; no edit is made after it
   std::vector<hsize_t> start_;
   std::vector<hsize_t> count_;
   std::size_t element_bytes_ = 0;
@@ -210,7 +205,14 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
     name = entries.front().name;
   }
   name = detail::absolute_name(name);
-  // Read-only first: the format and the type decide how the file is opened for edits.
+  // An edit that a kill interrupted is undone before anything is read.
+  std::optional<std::string> undone;
+  try {
+    undone = recover_interrupted_edit(path);
+  } catch (const FileError&) {
+    if (!options.read_only) throw;
+    undone = "an interrupted edit is not undone";
+  }
   Handles handles;
   handles.file = detail::open_file(path, false);
   Id probe = detail::open_named_dataset(handles.file.get(), path, name, H5P_DEFAULT);
@@ -223,17 +225,11 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   const PlaneOrError plane = make_plane(shape, options.at);
   if (!plane.plane) throw FileError(path + ": dataset '" + name + "' " + plane.error);
   Id access_list = screen_sized_access(probe.get());
-  // Nothing of the read-only opening may stay open when the file is opened read-write.
   type.reset();
   probe.reset();
 
   const KindChoice choice = kind_for(described.is_float, described.is_signed, described.bytes);
   const bool editable = !options.read_only && !choice.converted && access(path.c_str(), W_OK) == 0;
-  const bool reopen_per_edit = editable && newest_format(handles.file.get());
-  if (editable && !reopen_per_edit) {
-    handles.file.reset();
-    handles.file = detail::open_file(path, true);
-  }
   handles.dataset = detail::open_named_dataset(handles.file.get(), path, name, access_list.get());
 
   engine::Matrix matrix;
@@ -247,9 +243,10 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   if (choice.converted)
     matrix.note =
         "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
+  if (undone) matrix.note += (matrix.note.empty() ? "" : "; ") + *undone;
   matrix.note = with_note(matrix.note, plane_note(*plane.plane));
   return std::make_unique<Dataset>(path, name, std::move(handles), std::move(access_list),
-                                   reopen_per_edit, std::move(matrix), shape.size(), *plane.plane);
+                                   std::move(matrix), shape.size(), *plane.plane);
 }
 
 }  // namespace sources::hdf5

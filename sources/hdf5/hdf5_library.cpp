@@ -19,6 +19,9 @@ std::string error_reason() {
       },
       &reason);
   H5Eclear2(H5E_DEFAULT);
+  // The prompt line holds one line.
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
   return reason.empty() ? std::string("HDF5 library error") : reason;
 }
 

@@ -28,6 +28,8 @@ class Id {
   Id& operator=(const Id&) = delete;
 
   hid_t get() const { return id_; }
+  // Gives the identifier up without closing it, for a close whose result counts.
+  hid_t release() { return std::exchange(id_, H5I_INVALID_HID); }
   bool valid() const { return id_ >= 0; }
   void reset() {
     if (id_ >= 0 && close_ != nullptr) close_(id_);

@@ -35,16 +35,54 @@ Id file_access() {
   return access;
 }
 
+namespace {
+
+// The file consistency flags of a superblock of version 3 (the one that marks files open
+// for writing), or 0: bit 0 open for writing, bit 2 open for single-writer/multiple-reader.
+unsigned superblock_marks(const std::string& path) {
+  static constexpr char kSignature[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+  std::ifstream in(path, std::ios::binary);
+  for (std::streamoff offset = 0; in; offset = offset == 0 ? 512 : offset * 2) {
+    char bytes[12];
+    in.seekg(offset);
+    if (!in.read(bytes, sizeof bytes)) return 0;
+    if (std::memcmp(bytes, kSignature, 8) != 0) continue;
+    return bytes[8] >= 3 ? static_cast<unsigned char>(bytes[11]) : 0u;
+  }
+  return 0;
+}
+
+constexpr unsigned kMarkedForWriting = 0x1;
+constexpr unsigned kMarkedForSwmrWriting = 0x4;
+
+}  // namespace
+
 Id open_file(const std::string& path, bool writable) {
   quiet_library();
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) throw FileError(path + ": " + std::strerror(errno));
   if (S_ISDIR(status.st_mode)) throw FileError(path + ": is a directory");
   if (!has_hdf5_signature(path)) throw FileError(path + ": not an HDF5 file");
-  Id file(H5Fopen(path.c_str(), writable ? H5F_ACC_RDWR : H5F_ACC_RDONLY, file_access().get()),
-          H5Fclose);
-  if (!file.valid()) throw FileError(path + ": cannot open the HDF5 file: " + error_reason());
-  return file;
+  const unsigned marks = superblock_marks(path);
+  // A file that a single-writer/multiple-reader writer holds is read alongside it.
+  const unsigned mode = writable                               ? H5F_ACC_RDWR
+                        : (marks & kMarkedForSwmrWriting) != 0 ? H5F_ACC_RDONLY | H5F_ACC_SWMR_READ
+                                                               : H5F_ACC_RDONLY;
+  Id access = file_access();
+  // Viewing takes no lock: other programs may open the file, for writing too, while it is
+  // viewed; a change they make is read afresh. Edits lock it for their moment.
+  if (!writable) H5Pset_file_locking(access.get(), false, true);
+  Id file(H5Fopen(path.c_str(), mode, access.get()), H5Fclose);
+  if (file.valid()) return file;
+  const std::string reason = error_reason();
+  if ((marks & kMarkedForWriting) != 0 && (marks & kMarkedForSwmrWriting) == 0)
+    throw FileError(path +
+                    ": marked as open for writing by a program that has it open or was stopped "
+                    "while writing; if none has it, `h5clear -s " +
+                    path + "` clears the mark");
+  if (reason.find("lock") != std::string::npos)
+    throw FileError(path + ": cannot open the HDF5 file: another program has it open for writing");
+  throw FileError(path + ": cannot open the HDF5 file: " + reason);
 }
 
 std::string absolute_name(const std::string& name) {

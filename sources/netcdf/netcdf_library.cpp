@@ -6,11 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hdf5_library.hpp"
 #include "netcdf_file.hpp"
 
 namespace sources::netcdf::detail {
 
 File open_file(const std::string& path, bool writable) {
+  // A netCDF-4 file is read through the HDF5 library, whose error stacks must not reach
+  // the terminal the viewer draws on.
+  hdf5::detail::quiet_library();
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) throw FileError(path + ": " + std::strerror(errno));
   if (S_ISDIR(status.st_mode)) throw FileError(path + ": is a directory");

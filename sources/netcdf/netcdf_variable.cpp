@@ -1,11 +1,18 @@
-// One variable as a block source. Each accepted Edit is written and the file synced before
-// the viewer is told it succeeded, so a killed session keeps every acknowledged edit.
+// One variable as a block source. The file stays open read-only, so other programs may read
+// and write it while it is viewed; each accepted Edit opens it for writing only for that
+// edit and is acknowledged once it is in the file. A netCDF-4 file is an HDF5 file, and its
+// edits are the HDF5 reader's atomic, journaled ones. After a write fails, nothing more is
+// written to the file while it is viewed.
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "file_stamp.hpp"
+#include "journaled_edit.hpp"
 #include "netcdf_file.hpp"
 #include "netcdf_library.hpp"
+#include "rollback_journal.hpp"
 
 namespace sources::netcdf {
 
@@ -26,29 +33,71 @@ void size_chunk_cache(int group, int varid, std::size_t rank, std::size_t elemen
                          0.75f);
 }
 
+hid_t hdf5_memory_type(engine::Kind kind) {
+  switch (kind) {
+    case engine::Kind::R4:
+      return H5T_NATIVE_FLOAT;
+    case engine::Kind::R8:
+      return H5T_NATIVE_DOUBLE;
+    case engine::Kind::I2:
+      return H5T_NATIVE_SHORT;
+    case engine::Kind::I4:
+      return H5T_NATIVE_INT;
+  }
+  return H5T_NATIVE_DOUBLE;
+}
+
+// Writes one element through an open NetCDF file.
+int put_element(int group, int varid, engine::Kind kind, const std::size_t* index,
+                const void* value) {
+  switch (kind) {
+    case engine::Kind::R4:
+      return nc_put_var1_float(group, varid, index, static_cast<const float*>(value));
+    case engine::Kind::R8:
+      return nc_put_var1_double(group, varid, index, static_cast<const double*>(value));
+    case engine::Kind::I2:
+      return nc_put_var1_short(group, varid, index, static_cast<const short*>(value));
+    case engine::Kind::I4:
+      return nc_put_var1_int(group, varid, index, static_cast<const int*>(value));
+  }
+  return NC_EINVAL;
+}
+
 class VariableSource final : public OpenedFile, public engine::BlockSource {
  public:
-  VariableSource(detail::File file, detail::Variable variable, engine::Matrix matrix,
+  VariableSource(std::string path, std::string name, detail::File file, engine::Matrix matrix,
                  std::size_t rank, const Plane& plane)
-      : file_(std::move(file)), variable_(variable), matrix_(std::move(matrix)), rank_(rank) {
+      : path_(std::move(path)),
+        name_(std::move(name)),
+        file_(std::make_unique<detail::File>(std::move(file))),
+        matrix_(std::move(matrix)),
+        rank_(rank),
+        stamp_(FileStamp::of(path_)) {
     matrix_.access = static_cast<engine::BlockSource*>(this);
+    variable_ = detail::find_variable(file_->id(), path_, name_);
+    int format = 0;
+    nc_inq_format(file_->id(), &format);
+    if (format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC)
+      hdf5_dataset_ =
+          hdf5::dataset_of_netcdf_variable(path_, detail::full_name(variable_.group, variable_.id));
     start_.assign(rank_, 0);
     count_.assign(rank_, 1);
     for (std::size_t d = 0; d < plane.leading.size(); ++d)
       start_[d] = static_cast<std::size_t>(plane.leading[d]);
     element_bytes_ = kind_bytes(matrix_.kind);
+    size_cache();
   }
 
   const engine::Matrix& matrix() const override { return matrix_; }
 
-  std::optional<std::string> flush() override {
-    const int result = nc_sync(file_.id());
-    if (result != NC_NOERR) return std::string(nc_strerror(result));
-    return std::nullopt;
-  }
+  // Every edit is synced and closed when it is made.
+  std::optional<std::string> flush() override { return std::nullopt; }
 
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
+    // Another program changed the file: it is read afresh.
+    if (file_ == nullptr || stamp_.outdated_by(FileStamp::of(path_))) reopen();
+    if (file_ == nullptr) return engine::SourceResult::failure(reopen_failure_);
     select(row, col, rows, cols);
     // One row or one column is the same in either order; a wider block is turned after.
     const bool direct = rows == 1 || cols == 1;
@@ -80,34 +129,70 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
   }
 
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override {
+    if (!write_failure_.empty())
+      return engine::SourceResult::failure("The file is read-only now: a write failed (" +
+                                           write_failure_ + ")");
+    if (matrix_.read_only) return engine::SourceResult::failure(nc_strerror(NC_EPERM));
     select(row, col, 1, 1);
-    const int g = variable_.group;
-    const int v = variable_.id;
-    int result = NC_NOERR;
-    switch (matrix_.kind) {
-      case engine::Kind::R4:
-        result = nc_put_var1_float(g, v, start_.data(), static_cast<const float*>(value));
-        break;
-      case engine::Kind::R8:
-        result = nc_put_var1_double(g, v, start_.data(), static_cast<const double*>(value));
-        break;
-      case engine::Kind::I2:
-        result = nc_put_var1_short(g, v, start_.data(), static_cast<const short*>(value));
-        break;
-      case engine::Kind::I4:
-        result = nc_put_var1_int(g, v, start_.data(), static_cast<const int*>(value));
-        break;
-    }
-    if (result != NC_NOERR) return engine::SourceResult::failure(nc_strerror(result));
-    // The edit is acknowledged only once it is in the file.
-    result = nc_sync(file_.id());
-    if (result != NC_NOERR)
-      return engine::SourceResult::failure(std::string("written but not synced: ") +
-                                           nc_strerror(result));
-    return engine::SourceResult::success();
+    // The reading opening steps aside: one opening of an HDF5 file per process.
+    file_.reset();
+    engine::SourceResult result = hdf5_dataset_.empty() ? write_classic(value) : write_hdf5(value);
+    reopen();
+    return result;
   }
 
  private:
+  engine::SourceResult write_hdf5(const void* value) {
+    const std::vector<hsize_t> position(start_.begin(), start_.end());
+    const hdf5::EditOutcome outcome = hdf5::write_element_atomically(
+        path_, hdf5_dataset_, hdf5_memory_type(matrix_.kind), position, value);
+    if (outcome.write_failed) write_failure_ = outcome.reason;
+    return outcome.ok ? engine::SourceResult::success()
+                      : engine::SourceResult::failure(outcome.message);
+  }
+
+  // A classic file is written in place: an element never moves.
+  engine::SourceResult write_classic(const void* value) {
+    int ncid = -1;
+    int result = nc_open(path_.c_str(), NC_WRITE, &ncid);
+    if (result != NC_NOERR)
+      return engine::SourceResult::failure(std::string("NetCDF: cannot write: ") +
+                                           nc_strerror(result) + "; nothing is stored");
+    detail::Variable variable;
+    try {
+      variable = detail::find_variable(ncid, path_, name_);
+    } catch (const FileError&) {
+      nc_close(ncid);
+      return engine::SourceResult::failure("NetCDF: the variable is gone; nothing is stored");
+    }
+    result = put_element(variable.group, variable.id, matrix_.kind, start_.data(), value);
+    // The edit is acknowledged only once it is in the file.
+    const int closed = nc_close(ncid);
+    if (result == NC_NOERR) result = closed;
+    if (result == NC_NOERR) return engine::SourceResult::success();
+    write_failure_ = nc_strerror(result);
+    return engine::SourceResult::failure(std::string("NetCDF: ") + nc_strerror(result) +
+                                         "; the file is read-only now");
+  }
+
+  void reopen() {
+    file_.reset();
+    stamp_ = FileStamp::of(path_);
+    try {
+      auto file = std::make_unique<detail::File>(detail::open_file(path_, false));
+      variable_ = detail::find_variable(file->id(), path_, name_);
+      if (detail::variable_shape(variable_.group, variable_.id).size() != rank_)
+        throw FileError(path_ + ": the variable changed its shape");
+      file_ = std::move(file);
+      size_cache();
+    } catch (const FileError& e) {
+      const std::string text = e.what();
+      reopen_failure_ = "NetCDF: " + text.substr(std::min(text.size(), path_.size() + 2));
+    }
+  }
+
+  void size_cache() { size_chunk_cache(variable_.group, variable_.id, rank_, element_bytes_); }
+
   void select(std::int64_t row, std::int64_t col, std::int64_t rows, std::int64_t cols) {
     if (rank_ == 1) {
       start_[0] = static_cast<std::size_t>(row);
@@ -120,10 +205,16 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
     }
   }
 
-  detail::File file_;
+  std::string path_;
+  std::string name_;
+  std::unique_ptr<detail::File> file_;
   detail::Variable variable_;
+  std::string hdf5_dataset_;  // netCDF-4: the dataset edits write; empty for classic files
   engine::Matrix matrix_;
   std::size_t rank_ = 0;
+  FileStamp stamp_;
+  std::string reopen_failure_;
+  std::string write_failure_;  // the failed write's message; no edit is made after it
   std::vector<std::size_t> start_;
   std::vector<std::size_t> count_;
   std::size_t element_bytes_ = 0;
@@ -155,7 +246,15 @@ std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOpt
     name = entries.front().name;
   }
   const bool writable = !options.read_only && access(path.c_str(), W_OK) == 0;
-  detail::File file = detail::open_file(path, writable);
+  // An edit of a netCDF-4 file that a kill interrupted is undone before anything is read.
+  std::optional<std::string> undone;
+  try {
+    undone = hdf5::recover_interrupted_edit(path);
+  } catch (const FileError&) {
+    if (!options.read_only) throw;
+    undone = "an interrupted edit is not undone";
+  }
+  detail::File file = detail::open_file(path, false);
   const detail::Variable variable = detail::find_variable(file.id(), path, name);
   nc_type type = NC_NAT;
   nc_inq_vartype(variable.group, variable.id, &type);
@@ -168,7 +267,6 @@ std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOpt
   if (!plane.plane) throw FileError(path + ": variable '" + name + "' " + plane.error);
 
   const KindChoice choice = kind_for(described.is_float, described.is_signed, described.bytes);
-  size_chunk_cache(variable.group, variable.id, shape.size(), described.bytes);
   engine::Matrix matrix;
   matrix.kind = choice.kind;
   matrix.rows = plane.plane->rows;
@@ -182,8 +280,9 @@ std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOpt
     note = "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
   const std::string raw = raw_attributes_note(variable.group, variable.id);
   if (!raw.empty()) note += (note.empty() ? "" : "; ") + raw;
+  if (undone) note += (note.empty() ? "" : "; ") + *undone;
   matrix.note = with_note(note, plane_note(*plane.plane));
-  return std::make_unique<VariableSource>(std::move(file), variable, std::move(matrix),
+  return std::make_unique<VariableSource>(path, name, std::move(file), std::move(matrix),
                                           shape.size(), *plane.plane);
 }
 

@@ -59,11 +59,15 @@ inline void write_hdf5(const std::string& path, const std::vector<Hdf5Dataset>& 
 }
 
 // The element at the row-major position, read back through the library; NaN when the file
-// or the dataset does not open.
+// or the dataset does not open. Like the viewer's own opening, which this one joins when the
+// file is viewed in this process, it takes no file lock.
 inline double read_hdf5_element(const std::string& path, const std::string& name,
                                 const std::vector<hsize_t>& position) {
   double value = std::numeric_limits<double>::quiet_NaN();
-  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+  const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
+  H5Pset_file_locking(access, false, true);
+  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, access);
+  H5Pclose(access);
   if (file < 0) return value;
   const hid_t dataset = H5Dopen2(file, name.c_str(), H5P_DEFAULT);
   if (dataset >= 0) {

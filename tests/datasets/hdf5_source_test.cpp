@@ -241,8 +241,8 @@ TEST(Hdf5Edits, NewestFormatEditsLandAndLeaveTheFileUnmarked) {
   expect_block_matches_pattern(opened->matrix(), 11, 0, 30, 40, 0, 40, true);
 }
 
-// With --read-only the matrix says so, and a write that reaches the source anyway fails with
-// the library's reason while the file keeps its value.
+// With --read-only the matrix says so, and a write that reaches the source anyway fails
+// while the file keeps its value.
 TEST(Hdf5Edits, ReadOnlyRefusesWithTheLibrarysReason) {
   ScratchFolder folder;
   const std::string path = folder.file("ro.h5");
@@ -258,7 +258,7 @@ TEST(Hdf5Edits, ReadOnlyRefusesWithTheLibrarysReason) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.message.find("HDF5: "), std::string::npos) << result.message;
-  EXPECT_NE(result.message.find("write intent"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("read-only"), std::string::npos) << result.message;
   EXPECT_EQ(read_hdf5_element(path, "/data", {1, 1}), pattern_value(4, true));
 }
 

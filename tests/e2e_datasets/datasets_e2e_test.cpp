@@ -7,6 +7,7 @@
 #include "dataset_support.hpp"
 #include "hdf5_files.hpp"
 #include "netcdf_files.hpp"
+#include "probe_process.hpp"
 #include "tmux_driver.hpp"
 
 namespace dataset_tests {
@@ -14,10 +15,11 @@ namespace {
 
 class DatasetsEndToEnd : public ::testing::Test {
  protected:
-  std::unique_ptr<e2e::TmuxSession> start(const std::vector<std::string>& arguments) {
+  std::unique_ptr<e2e::TmuxSession> start(const std::vector<std::string>& arguments,
+                                          e2e::SessionOptions options = {}) {
     std::vector<std::string> argv = {MATVIEW_PROGRAM};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<e2e::TmuxSession>(argv);
+    return std::make_unique<e2e::TmuxSession>(argv, options);
   }
   // Quits the viewer (Q, then Y) and returns the exit status.
   static std::optional<int> quit(e2e::TmuxSession& session) {
@@ -145,6 +147,75 @@ TEST_F(DatasetsEndToEnd, MissingDatasetIsOneLineAndStatusOne) {
   const std::string screen = session->screen();
   EXPECT_NE(screen.find("matview: " + path + ": no dataset '/nope'"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("HDF5-DIAG"), std::string::npos) << screen;
+}
+
+// A write that fails (a full disk, made by a write shim) is one line on the prompt line, the
+// rest of the screen stays as it was, the cell keeps its value, and the file is read-only
+// from then on.
+TEST_F(DatasetsEndToEnd, AFailedWriteIsOneLineAndTheFileGoesReadOnly) {
+  const std::string path = folder_.file("full.h5");
+  write_hdf5(path, {{"/data", H5T_STD_I32LE, {200, 100}, {64, 64}, pattern(20000, true)}});
+  e2e::SessionOptions options;
+  options.width = 100;
+  options.height = 30;
+  for (const auto& [name, value] : write_fault(path, "enospc", 0))
+    options.environment.push_back(name + "=" + value);
+  auto session = start({path}, options);
+  ASSERT_TRUE(session->wait_for_text("full.h5:/data")) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("-40")) << session->screen();
+  const std::string before = session->screen();
+  session->type("E");
+  ASSERT_TRUE(session->wait_for_text("Enter Cell Value")) << session->screen();
+  session->type("31337");
+  session->send_key("Enter");
+  ASSERT_TRUE(session->wait_for_text("the file is read-only now")) << session->screen();
+  const std::string after = session->screen();
+  EXPECT_NE(
+      after.find(" HDF5: No space left on device; nothing is stored; the file is read-only now"),
+      std::string::npos)
+      << after;
+  // Every other line is as it was: the message took one line and the cell kept its value.
+  std::size_t differing = 0;
+  std::string a = before + "\n";
+  std::string b = after + "\n";
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    const std::string x = a.substr(i, a.find('\n', i) - i);
+    const std::string y = b.substr(j, b.find('\n', j) - j);
+    if (x != y) ++differing;
+    i = a.find('\n', i) + 1;
+    j = b.find('\n', j) + 1;
+  }
+  EXPECT_EQ(differing, 1u) << before << "\n----\n" << after;
+  EXPECT_EQ(after.find("31337"), std::string::npos) << after;
+
+  session->type("E");
+  ASSERT_TRUE(session->wait_for_text("Enter Cell Value")) << session->screen();
+  session->type("5");
+  session->send_key("Enter");
+  ASSERT_TRUE(session->wait_for_text("The file is read-only now: a write failed (No space left"))
+      << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+  EXPECT_EQ(read_hdf5_element(path, "/data", {0, 0}), pattern_value(0, true));
+}
+
+// A file that another program writes as a single-writer/multiple-reader writer is viewed
+// beside it, and R shows what it wrote.
+TEST_F(DatasetsEndToEnd, RShowsWhatAnotherWriterWrote) {
+  const std::string path = folder_.file("swmr.h5");
+  write_hdf5(path, {{"/data", H5T_STD_I32LE, {20, 10}, {8, 8}, pattern(200, true)}}, true);
+  ProbeProcess writer({"swmr", path, "/data"});
+  ASSERT_EQ(writer.line(), "writing");
+  auto session = start({path});
+  ASSERT_TRUE(session->wait_for_text("swmr.h5:/data")) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("-40")) << session->screen();
+  writer.send("1 1 31337\n");
+  ASSERT_EQ(writer.line(), "ok");
+  EXPECT_EQ(session->screen().find("31337"), std::string::npos);
+  session->type("R");
+  EXPECT_TRUE(session->wait_for_text("31337")) << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+  writer.close_input();
+  EXPECT_EQ(writer.wait(), 0);
 }
 
 }  // namespace

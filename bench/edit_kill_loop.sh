@@ -1,0 +1,60 @@
+#!/bin/sh
+# Edits of a compressed HDF5 dataset interrupted again and again: COUNT times a process that
+# edits as fast as it can is killed with SIGKILL at a random instant, and COUNT times one of
+# its writes into the file is torn (half written) and the process killed there. After each,
+# a new opening undoes what was interrupted, and the whole dataset must read.
+#   bench/edit_kill_loop.sh BUILD_DIR [COUNT]
+# With KEEP=FOLDER in the environment, every broken file is copied there.
+set -u
+build=${1:?usage: edit_kill_loop.sh BUILD_DIR [COUNT]}
+count=${2:-100}
+probe="$build/tests/datasets/helpers/dataset_probe"
+shim="$build/tests/datasets/helpers/libwrite_fault_shim.so"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+file="$folder/kill.h5"
+
+edits() {
+  i=0
+  while [ $i -lt 60 ]; do
+    echo $((i * 7 % 200)) $((i * 13 % 200)) "$i.5"
+    i=$((i + 1))
+  done | tr '\n' ' '
+}
+
+undone=0
+whole=0
+broken=0
+run() {  # $1: what interrupts the edits
+  if [ "$("$probe" edit "$file" /data | grep -c 'interrupted edit was undone')" -gt 0 ]; then
+    undone=$((undone + 1))
+  fi
+  if [ "$("$probe" check "$file" /data)" = whole ]; then
+    whole=$((whole + 1))
+  else
+    broken=$((broken + 1))
+    echo "broken after $1" >&2
+    if [ -n "${KEEP:-}" ]; then cp "$file" "$KEEP/broken-$1-$(date +%s%N).h5"; fi
+  fi
+}
+
+n=0
+while [ $n -lt "$count" ]; do
+  layout=$([ $((n % 2)) -eq 0 ] && echo "" || echo latest)
+  "$probe" create "$file" $layout
+  # shellcheck disable=SC2046
+  "$probe" edit "$file" /data $(edits) > /dev/null &
+  pid=$!
+  sleep "0.0$(shuf -i 10-99 -n 1)"
+  kill -9 $pid 2> /dev/null
+  wait $pid 2> /dev/null
+  run "kill"
+  "$probe" create "$file" $layout
+  # shellcheck disable=SC2046
+  LD_PRELOAD="$shim" MATVIEW_FAULT_FILE="$file" MATVIEW_FAULT_MODE=tear \
+    MATVIEW_FAULT_AFTER="$(shuf -i 1-40 -n 1)" "$probe" edit "$file" /data $(edits) > /dev/null
+  run "tear"
+  n=$((n + 1))
+done
+echo "interrupted runs: $((2 * count)) ($count kills at random instants, $count torn writes)"
+echo "undone at the next opening: $undone; read whole: $whole; broken: $broken"
