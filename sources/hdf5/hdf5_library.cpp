@@ -3,8 +3,14 @@
 namespace sources::hdf5::detail {
 
 void quiet_library() {
-  H5open();
-  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  // Once a process: the library's printing handler goes, and a handler installed on purpose
+  // afterwards (one that records the errors under NetCDF's "HDF error") stays.
+  static const bool quieted = [] {
+    H5open();
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    return true;
+  }();
+  (void)quieted;
 }
 
 std::string error_reason() {

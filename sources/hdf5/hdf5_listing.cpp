@@ -80,7 +80,10 @@ Id open_file(const std::string& path, bool writable) {
                     ": marked as open for writing by a program that has it open or was stopped "
                     "while writing; if none has it, `h5clear -s " +
                     path + "` clears the mark");
-  if (reason.find("lock") != std::string::npos)
+  // The library's own words for a lock held by another program ("unable to lock file,
+  // errno = 11", "Unable to lock file"); a bare "lock" would also match "superblock".
+  if (reason.find("to lock file") != std::string::npos ||
+      reason.find("to lock the file") != std::string::npos)
     throw FileError(path + ": cannot open the HDF5 file: another program has it open for writing");
   throw FileError(path + ": cannot open the HDF5 file: " + reason);
 }

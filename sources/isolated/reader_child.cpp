@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hdf5_file.hpp"
+#include "hdf5_library.hpp"
 #include "netcdf_file.hpp"
 #include "reader_limits.hpp"
 #include "reader_protocol.hpp"
@@ -269,8 +270,10 @@ void run_reader(int socket, SharedBlock& block, int error_output, std::size_t me
   block.adopt(kBlock);
   set_limits(memory_limit);
   set_signals();
-  // NetCDF turns HDF5's error printing off when it starts; the recorder goes in after that.
+  // NetCDF and the HDF5 reader turn HDF5's error printing off when they start; the recorder
+  // goes in after that.
   nc_initialize();
+  hdf5::detail::quiet_library();
 
   Reader reader(block, memory_limit);
   for (bool done = false; !done;) {
