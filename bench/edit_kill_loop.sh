@@ -3,16 +3,23 @@
 # edits as fast as it can is killed with SIGKILL at a random instant, and COUNT times one of
 # its writes into the file is torn (half written) and the process killed there. After each,
 # a new opening undoes what was interrupted, and the whole dataset must read.
-#   bench/edit_kill_loop.sh BUILD_DIR [COUNT]
+#   bench/edit_kill_loop.sh BUILD_DIR [COUNT] [hdf5|netcdf4]
+# hdf5 (the default) takes turns between the oldest and the newest file format; netcdf4 is a
+# variable that the NetCDF library made, chunked and compressed, read whole by that library.
 # With KEEP=FOLDER in the environment, every broken file is copied there.
 set -u
-build=${1:?usage: edit_kill_loop.sh BUILD_DIR [COUNT]}
+build=${1:?usage: edit_kill_loop.sh BUILD_DIR [COUNT] [hdf5|netcdf4]}
 count=${2:-100}
+format=${3:-hdf5}
 probe="$build/tests/datasets/helpers/dataset_probe"
 shim="$build/tests/datasets/helpers/libwrite_fault_shim.so"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-file="$folder/kill.h5"
+case $format in
+  hdf5) file="$folder/kill.h5" name=/data ;;
+  netcdf4) file="$folder/kill.nc" name=data ;;
+  *) echo "edit_kill_loop.sh: the format is hdf5 or netcdf4" >&2 && exit 2 ;;
+esac
 
 edits() {
   i=0
@@ -22,39 +29,43 @@ edits() {
   done | tr '\n' ' '
 }
 
+interrupted=0
 undone=0
 whole=0
 broken=0
-run() {  # $1: what interrupts the edits
-  if [ "$("$probe" edit "$file" /data | grep -c 'interrupted edit was undone')" -gt 0 ]; then
+run() {  # $1: what interrupts the edits, $2: the editing process's exit status
+  if [ "$2" -ne 0 ]; then interrupted=$((interrupted + 1)); fi
+  if [ "$("$probe" edit "$file" "$name" | grep -c 'interrupted edit was undone')" -gt 0 ]; then
     undone=$((undone + 1))
   fi
-  if [ "$("$probe" check "$file" /data)" = whole ]; then
+  if [ "$("$probe" check "$file" "$name")" = whole ]; then
     whole=$((whole + 1))
   else
     broken=$((broken + 1))
     echo "broken after $1" >&2
-    if [ -n "${KEEP:-}" ]; then cp "$file" "$KEEP/broken-$1-$(date +%s%N).h5"; fi
+    if [ -n "${KEEP:-}" ]; then cp "$file" "$KEEP/broken-$1-$(date +%s%N).${file##*.}"; fi
   fi
 }
 
 n=0
 while [ $n -lt "$count" ]; do
-  layout=$([ $((n % 2)) -eq 0 ] && echo "" || echo latest)
+  layout=""
+  if [ "$format" = hdf5 ] && [ $((n % 2)) -eq 1 ]; then layout=latest; fi
   "$probe" create "$file" $layout
   # shellcheck disable=SC2046
-  "$probe" edit "$file" /data $(edits) > /dev/null &
+  "$probe" edit "$file" "$name" $(edits) > /dev/null &
   pid=$!
   sleep "0.0$(shuf -i 10-99 -n 1)"
   kill -9 $pid 2> /dev/null
   wait $pid 2> /dev/null
-  run "kill"
+  run "kill" $?
   "$probe" create "$file" $layout
   # shellcheck disable=SC2046
   LD_PRELOAD="$shim" MATVIEW_FAULT_FILE="$file" MATVIEW_FAULT_MODE=tear \
-    MATVIEW_FAULT_AFTER="$(shuf -i 1-40 -n 1)" "$probe" edit "$file" /data $(edits) > /dev/null
-  run "tear"
+    MATVIEW_FAULT_AFTER="$(shuf -i 1-40 -n 1)" "$probe" edit "$file" "$name" $(edits) > /dev/null
+  run "tear" $?
   n=$((n + 1))
 done
-echo "interrupted runs: $((2 * count)) ($count kills at random instants, $count torn writes)"
+echo "runs: $((2 * count)) ($count kills at random instants, $count torn writes);" \
+  "interrupted before the last edit: $interrupted"
 echo "undone at the next opening: $undone; read whole: $whole; broken: $broken"

@@ -3,12 +3,15 @@
 //                             and prints "ok" or "fail MESSAGE" for each, then "value R C V"
 //                             for each edited cell as the viewer reads it, then "done"
 //   read PATH NAME R C        reads one element with the HDF5 library: "value V" or "fail"
-//   create PATH [latest]      writes /data, 200 x 200 f8 in gzip chunks of 32 x 32
-//   check PATH NAME           reads the whole dataset with the HDF5 library: "whole" or "fail"
+//   create PATH [latest]      writes /data, 200 x 200 f8 in gzip chunks of 32 x 32; a PATH
+//                             ending in .nc is a netCDF-4 file made with the NetCDF library
+//   check PATH NAME           reads the whole dataset with the HDF5 library (a .nc file's
+//                             variable with the NetCDF library): "whole" or "fail"
 //   hold PATH                 holds the HDF5 file open for writing until stdin ends
 //   swmr PATH NAME            opens the file as a single-writer/multiple-reader writer;
 //                             each stdin line "R C V" writes and flushes an element ("ok")
 #include <hdf5.h>
+#include <netcdf.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +24,20 @@
 
 namespace {
 
+bool netcdf_path(const std::string& path) {
+  return path.size() > 3 && path.substr(path.size() - 3) == ".nc";
+}
+
+std::vector<double> created_values() {
+  std::vector<double> values(200 * 200);
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<double>(k) + 0.25;
+  return values;
+}
+
 int edit(const std::string& path, const std::string& name, int argc, char** argv) {
   sources::FileOptions options;
   options.dataset = name;
-  const bool netcdf = path.size() > 3 && path.substr(path.size() - 3) == ".nc";
+  const bool netcdf = netcdf_path(path);
   std::unique_ptr<sources::OpenedFile> opened;
   try {
     opened = netcdf ? sources::netcdf::open_variable(path, options)
@@ -84,7 +97,39 @@ int read(const std::string& path, const std::string& name, hsize_t row, hsize_t 
   return 0;
 }
 
+// The same variable, made by the NetCDF library: data(200, 200), chunked and compressed.
+int create_netcdf(const std::string& path) {
+  int ncid = -1;
+  int dims[2] = {-1, -1};
+  int varid = -1;
+  const std::size_t chunk[2] = {32, 32};
+  const std::vector<double> values = created_values();
+  const bool ok = nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &ncid) == NC_NOERR &&
+                  nc_def_dim(ncid, "rows", 200, &dims[0]) == NC_NOERR &&
+                  nc_def_dim(ncid, "cols", 200, &dims[1]) == NC_NOERR &&
+                  nc_def_var(ncid, "data", NC_DOUBLE, 2, dims, &varid) == NC_NOERR &&
+                  nc_def_var_chunking(ncid, varid, NC_CHUNKED, chunk) == NC_NOERR &&
+                  nc_def_var_deflate(ncid, varid, 0, 1, 6) == NC_NOERR &&
+                  nc_enddef(ncid) == NC_NOERR &&
+                  nc_put_var_double(ncid, varid, values.data()) == NC_NOERR;
+  const bool closed = ncid >= 0 && nc_close(ncid) == NC_NOERR;
+  return ok && closed ? 0 : 1;
+}
+
+int check_netcdf(const std::string& path, const std::string& name) {
+  int ncid = -1;
+  int varid = -1;
+  std::vector<double> values(200 * 200);
+  const bool opened = nc_open(path.c_str(), NC_NOWRITE, &ncid) == NC_NOERR;
+  const bool ok = opened && nc_inq_varid(ncid, name.c_str(), &varid) == NC_NOERR &&
+                  nc_get_var_double(ncid, varid, values.data()) == NC_NOERR;
+  if (opened) nc_close(ncid);
+  std::cout << (ok ? "whole" : "fail") << std::endl;
+  return ok ? 0 : 1;
+}
+
 int create(const std::string& path, bool latest) {
+  if (netcdf_path(path)) return create_netcdf(path);
   const hid_t access = H5Pcreate(H5P_FILE_ACCESS);
   if (latest) H5Pset_libver_bounds(access, H5F_LIBVER_LATEST, H5F_LIBVER_LATEST);
   const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, access);
@@ -96,8 +141,7 @@ int create(const std::string& path, bool latest) {
   H5Pset_deflate(creation, 6);
   const hid_t dataset =
       H5Dcreate2(file, "/data", H5T_IEEE_F64LE, space, H5P_DEFAULT, creation, H5P_DEFAULT);
-  std::vector<double> values(200 * 200);
-  for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<double>(k) + 0.25;
+  const std::vector<double> values = created_values();
   const bool ok =
       H5Dwrite(dataset, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()) >= 0;
   H5Dclose(dataset);
@@ -109,6 +153,7 @@ int create(const std::string& path, bool latest) {
 }
 
 int check(const std::string& path, const std::string& name) {
+  if (netcdf_path(path)) return check_netcdf(path, name);
   H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
   const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
   const hid_t dataset = file < 0 ? -1 : H5Dopen2(file, name.c_str(), H5P_DEFAULT);
