@@ -29,19 +29,21 @@ edits() {
   done | tr '\n' ' '
 }
 
-interrupted=0
-undone=0
-whole=0
-broken=0
-run() {  # $1: what interrupts the edits, $2: the editing process's exit status
-  if [ "$2" -ne 0 ]; then interrupted=$((interrupted + 1)); fi
+for kind in kill tear; do
+  for figure in interrupted undone whole broken; do eval "${figure}_$kind=0"; done
+done
+count_one() {  # $1: the figure, $2: kill or tear
+  eval "$1_$2=\$(($1_$2 + 1))"
+}
+run() {  # $1: kill or tear, $2: the editing process's exit status (137: killed)
+  if [ "$2" -eq 137 ]; then count_one interrupted "$1"; fi
   if [ "$("$probe" edit "$file" "$name" | grep -c 'interrupted edit was undone')" -gt 0 ]; then
-    undone=$((undone + 1))
+    count_one undone "$1"
   fi
   if [ "$("$probe" check "$file" "$name")" = whole ]; then
-    whole=$((whole + 1))
+    count_one whole "$1"
   else
-    broken=$((broken + 1))
+    count_one broken "$1"
     echo "broken after $1" >&2
     if [ -n "${KEEP:-}" ]; then cp "$file" "$KEEP/broken-$1-$(date +%s%N).${file##*.}"; fi
   fi
@@ -66,6 +68,10 @@ while [ $n -lt "$count" ]; do
   run "tear" $?
   n=$((n + 1))
 done
-echo "runs: $((2 * count)) ($count kills at random instants, $count torn writes);" \
-  "interrupted before the last edit: $interrupted"
-echo "undone at the next opening: $undone; read whole: $whole; broken: $broken"
+# shellcheck disable=SC2154  # the figures are set through count_one
+printf '%-32s %5s %12s %7s %11s %7s\n' "$format: $count runs each" runs interrupted undone \
+  "read whole" broken \
+  "killed at a random instant" "$count" "$interrupted_kill" "$undone_kill" "$whole_kill" \
+  "$broken_kill" \
+  "a write torn, then killed" "$count" "$interrupted_tear" "$undone_tear" "$whole_tear" \
+  "$broken_tear"
