@@ -50,7 +50,6 @@ NpyMappedSource::NpyMappedSource(std::string path, int fd, std::uint64_t mapped_
       name_(file_name_of(path_)),
       fd_(fd),
       mapped_size_(mapped_size),
-      kind_(kind),
       size_(engine::element_size(kind)),
       base_(base),
       row_stride_(row_stride),

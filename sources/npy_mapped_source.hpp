@@ -34,7 +34,6 @@ class NpyMappedSource : public engine::BlockSource {
   std::string name_;
   int fd_;
   std::uint64_t mapped_size_;
-  engine::Kind kind_;
   std::size_t size_;
   std::byte* base_;
   std::int64_t row_stride_;
