@@ -21,20 +21,6 @@ namespace {
 
 using detail::Id;
 
-hid_t memory_type(engine::Kind kind) {
-  switch (kind) {
-    case engine::Kind::R4:
-      return H5T_NATIVE_FLOAT;
-    case engine::Kind::R8:
-      return H5T_NATIVE_DOUBLE;
-    case engine::Kind::I2:
-      return H5T_NATIVE_SHORT;
-    case engine::Kind::I4:
-      return H5T_NATIVE_INT;
-  }
-  return H5T_NATIVE_DOUBLE;
-}
-
 // A dataset access list whose chunk cache holds the chunks of one screen.
 Id screen_sized_access(hid_t dataset) {
   Id access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
@@ -106,7 +92,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
     const bool direct = rows == 1 || cols == 1;
     if (!direct) scratch_.resize(static_cast<std::size_t>(count) * element_bytes_);
     void* target = direct ? out : scratch_.data();
-    if (H5Dread(handles_.dataset.get(), memory_type(matrix_.kind), memory.get(),
+    if (H5Dread(handles_.dataset.get(), detail::memory_type(matrix_.kind), memory.get(),
                 handles_.space.get(), H5P_DEFAULT, target) < 0)
       return engine::SourceResult::failure("HDF5: " + detail::error_reason());
     if (!direct)
@@ -135,7 +121,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
     // The library allows one opening of a file per process: the reading one steps aside.
     handles_.close();
     const EditOutcome outcome =
-        write_element_atomically(path_, name_, memory_type(matrix_.kind), position, value);
+        write_element_atomically(path_, name_, detail::memory_type(matrix_.kind), position, value);
     if (outcome.write_failed) write_failure_ = outcome.reason;
     reopen();
     return outcome.ok ? engine::SourceResult::success()

@@ -31,6 +31,20 @@ std::string error_reason() {
   return reason.empty() ? std::string("HDF5 library error") : reason;
 }
 
+hid_t memory_type(engine::Kind kind) {
+  switch (kind) {
+    case engine::Kind::R4:
+      return H5T_NATIVE_FLOAT;
+    case engine::Kind::R8:
+      return H5T_NATIVE_DOUBLE;
+    case engine::Kind::I2:
+      return H5T_NATIVE_SHORT;
+    case engine::Kind::I4:
+      return H5T_NATIVE_INT;
+  }
+  return H5T_NATIVE_DOUBLE;
+}
+
 TypeInfo describe_type(hid_t type) {
   TypeInfo info;
   const H5T_class_t type_class = H5Tget_class(type);

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "engine.hpp"
+
 namespace sources::hdf5::detail {
 
 // An HDF5 identifier that closes itself.
@@ -48,6 +50,9 @@ void quiet_library();
 // The most specific description on the library's error stack (then cleared), or a plain
 // phrase when the stack is empty.
 std::string error_reason();
+
+// The library's native memory type for elements of the kind.
+hid_t memory_type(engine::Kind kind);
 
 // What a stored type is, as far as the viewer cares.
 struct TypeInfo {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "file_stamp.hpp"
+#include "hdf5_library.hpp"
 #include "journaled_edit.hpp"
 #include "netcdf_file.hpp"
 #include "netcdf_library.hpp"
@@ -31,20 +32,6 @@ void size_chunk_cache(int group, int varid, std::size_t rank, std::size_t elemen
   const auto cols = static_cast<std::int64_t>(rank == 1 ? 1 : chunk.back());
   nc_set_var_chunk_cache(group, varid, screen_chunk_cache_bytes(rows, cols, chunk_bytes), 12421,
                          0.75f);
-}
-
-hid_t hdf5_memory_type(engine::Kind kind) {
-  switch (kind) {
-    case engine::Kind::R4:
-      return H5T_NATIVE_FLOAT;
-    case engine::Kind::R8:
-      return H5T_NATIVE_DOUBLE;
-    case engine::Kind::I2:
-      return H5T_NATIVE_SHORT;
-    case engine::Kind::I4:
-      return H5T_NATIVE_INT;
-  }
-  return H5T_NATIVE_DOUBLE;
 }
 
 // Writes one element through an open NetCDF file.
@@ -145,7 +132,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
   engine::SourceResult write_hdf5(const void* value) {
     const std::vector<hsize_t> position(start_.begin(), start_.end());
     const hdf5::EditOutcome outcome = hdf5::write_element_atomically(
-        path_, hdf5_dataset_, hdf5_memory_type(matrix_.kind), position, value);
+        path_, hdf5_dataset_, hdf5::detail::memory_type(matrix_.kind), position, value);
     if (outcome.write_failed) write_failure_ = outcome.reason;
     return outcome.ok ? engine::SourceResult::success()
                       : engine::SourceResult::failure(outcome.message);
