@@ -57,6 +57,7 @@ numtext::Value Cells::decode(const std::byte* at) const {
       return v;
     }
     case Kind::I4:
+    default:
       break;
   }
   std::int32_t v;

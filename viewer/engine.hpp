@@ -17,11 +17,37 @@
 
 namespace engine {
 
-// The four element kinds, numbered as KIND of dcview.
-enum class Kind : int { R4 = 1, R8 = 2, I2 = 3, I4 = 4 };
+// The element kinds. The first four are numbered as KIND of dcview and are the only ones the
+// classic layout shows; the fit layout and the front doors show and edit all of them.
+enum class Kind : int {
+  R4 = 1,  // 32-bit float
+  R8 = 2,  // 64-bit float
+  I2 = 3,  // 16-bit signed integer
+  I4 = 4,  // 32-bit signed integer
+  I1 = 5,  // 8-bit signed integer
+  I8 = 6,  // 64-bit signed integer
+  U1 = 7,  // 8-bit unsigned integer
+  U2 = 8,
+  U4 = 9,
+  U8 = 10,
+  F2 = 11,   // 16-bit (half) float
+  C8 = 12,   // complex of two 32-bit floats, real part first
+  C16 = 13,  // complex of two 64-bit floats
+  Bool = 14  // one byte, 0 or 1
+};
 
-// Bytes of one element of the kind: 4, 8, 2, 4.
+// Bytes of one element of the kind: 4, 8, 2, 4 for the classic four.
 std::size_t element_size(Kind kind);
+
+// True for R4, R8, I2 and I4, the kinds of dcview and the classic layout.
+constexpr bool classic_kind(Kind kind) {
+  return kind == Kind::R4 || kind == Kind::R8 || kind == Kind::I2 || kind == Kind::I4;
+}
+
+// How the fit layout's header names the element type: dcview's kind names (R4, I2...),
+// numpy's (float64, int16, complex128, bool...) or Fortran's (REAL(8), INTEGER(2),
+// COMPLEX(8), LOGICAL...).
+enum class TypeNames { Classic, Numpy, Fortran };
 
 // Largest row or column count the engine takes: 2^31 - 1.
 inline constexpr std::int64_t kMaxCount = 2147483647;
@@ -78,6 +104,8 @@ struct Matrix {
   // Fit layout: names heading the columns (a CSV header row); empty for numbers. When
   // given, one per column.
   std::vector<std::string> column_names;
+  // Fit layout: how the header names the type.
+  TypeNames type_names = TypeNames::Classic;
 };
 
 enum class Layout { Classic, Fit };

@@ -176,6 +176,7 @@ CellEntry read_cell_entry(engine::Kind kind, std::string_view text) {
     case engine::Kind::I2:
       return integer_entry<std::int16_t>(text);
     case engine::Kind::I4:
+    default:
       break;
   }
   return integer_entry<std::int32_t>(text);

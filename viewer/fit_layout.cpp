@@ -18,6 +18,7 @@ int kind_width(engine::Kind kind) {
     case engine::Kind::I2:
       return 7;
     case engine::Kind::I4:
+    default:
       break;
   }
   return 12;
@@ -32,6 +33,7 @@ const char* kind_name(engine::Kind kind) {
     case engine::Kind::I2:
       return "I2";
     case engine::Kind::I4:
+    default:
       break;
   }
   return "I4";

@@ -46,18 +46,7 @@ std::string type_code(bool is_float, bool is_signed, std::size_t bytes) {
   return letter + std::to_string(bytes);
 }
 
-std::size_t kind_bytes(engine::Kind kind) {
-  switch (kind) {
-    case engine::Kind::R4:
-    case engine::Kind::I4:
-      return 4;
-    case engine::Kind::R8:
-      return 8;
-    case engine::Kind::I2:
-      return 2;
-  }
-  return 8;
-}
+std::size_t kind_bytes(engine::Kind kind) { return engine::element_size(kind); }
 
 PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
                         const std::vector<std::int64_t>& at) {

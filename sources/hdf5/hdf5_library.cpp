@@ -41,6 +41,8 @@ hid_t memory_type(engine::Kind kind) {
       return H5T_NATIVE_SHORT;
     case engine::Kind::I4:
       return H5T_NATIVE_INT;
+    default:
+      break;
   }
   return H5T_NATIVE_DOUBLE;
 }

@@ -46,6 +46,8 @@ int put_element(int group, int varid, engine::Kind kind, const std::size_t* inde
       return nc_put_var1_short(group, varid, index, static_cast<const short*>(value));
     case engine::Kind::I4:
       return nc_put_var1_int(group, varid, index, static_cast<const int*>(value));
+    default:
+      break;
   }
   return NC_EINVAL;
 }
@@ -106,6 +108,9 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
         break;
       case engine::Kind::I4:
         result = nc_get_vara_int(g, v, start_.data(), count_.data(), static_cast<int*>(target));
+        break;
+      default:
+        result = NC_EBADTYPE;
         break;
     }
     if (result != NC_NOERR) return engine::SourceResult::failure(nc_strerror(result));

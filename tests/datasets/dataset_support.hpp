@@ -73,6 +73,8 @@ inline double element(engine::Kind kind, const std::vector<std::byte>& block, st
       std::memcpy(&v, block.data() + i * 4, 4);
       return v;
     }
+    default:
+      break;
   }
   return 0;
 }
@@ -99,6 +101,8 @@ inline std::vector<std::byte> cell_bytes(engine::Kind kind, double value) {
       std::memcpy(bytes.data(), &v, 4);
       break;
     }
+    default:
+      break;
   }
   return bytes;
 }

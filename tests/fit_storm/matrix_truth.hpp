@@ -31,6 +31,7 @@ inline numtext::Value decoded(engine::Kind kind, const std::byte* at) {
       return v;
     }
     case engine::Kind::I4:
+    default:
       break;
   }
   std::int32_t v;

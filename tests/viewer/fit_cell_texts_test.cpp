@@ -44,6 +44,8 @@ TEST(FitCellTexts, ManyValuesTwiceReadAsFormatted) {
           case engine::Kind::I4:
             value = numtext::Value(i * 100003);
             break;
+          default:
+            break;
         }
         std::string line = "x";
         texts.append(line, value);

@@ -48,6 +48,8 @@ std::array<std::byte, 8> element(Kind kind, double value) {
     case Kind::I4:
       put(static_cast<std::int32_t>(value));
       break;
+    default:
+      break;
   }
   return bytes;
 }
