@@ -58,11 +58,11 @@ class ProbeProcess {
     output_ = fdopen(out[0], "r");
   }
   ~ProbeProcess() {
+    // Killed before its input closes: a probe that ends at the end of its input must not
+    // get to end cleanly first.
+    if (pid_ > 0 && !waited_) kill(pid_, SIGKILL);
     close_input();
-    if (pid_ > 0 && !waited_) {
-      kill(pid_, SIGKILL);
-      wait();
-    }
+    if (pid_ > 0 && !waited_) wait();
     if (output_ != nullptr) fclose(output_);
   }
   ProbeProcess(const ProbeProcess&) = delete;
