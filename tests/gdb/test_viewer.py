@@ -42,7 +42,7 @@ def test_arrays_on_screen():
         "break inspect", "run", *scripted([], "matview s"),
         "up", *scripted([], "matview a"), *scripted([], "matview t")], fake_viewer=False)
     s, a, t = screens(out)
-    assert " s R8 4 Rows 8 Cols" in s
+    assert " s REAL(8) 4 Rows 8 Cols" in s
     # s is a(2:8:2, :), seen through the callee's descriptor, labelled from 1.
     assert shows(s, [1, 2], [1, 2], lambda i, j: 100 * (2 * i) + j - 3), s
     assert shows(a, [0, 1], [-2, -1], lambda i, j: 100 * i + j), a
