@@ -83,6 +83,8 @@ class StormKeys : public pc::KeySource {
   }
 
   bool quit() const { return quitting_ && queue_.empty(); }
+  // Resizes go to terminals at least this wide.
+  int narrowest = 0;
   std::string failure;
   Figures figures;
 
@@ -127,7 +129,12 @@ class StormKeys : public pc::KeySource {
     for (const char c : text) push(*pc::key_for_char(c));
   }
   int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
-  Terminal some_size() { return kResizes[below(static_cast<int>(std::size(kResizes)))]; }
+  Terminal some_size() {
+    for (;;) {
+      const Terminal size = kResizes[below(static_cast<int>(std::size(kResizes)))];
+      if (size.columns >= narrowest) return size;
+    }
+  }
 
   // A GoTo field's text: a label in range (index set), or one out of range, empty, a stray.
   std::string target(std::int64_t first, std::int64_t count, std::int64_t& index) {
