@@ -47,11 +47,9 @@ bool ends_with_line_end(int fd, std::uint64_t size) {
 
 }  // namespace
 
-std::string market_value_text(const MatrixMarket& market, double value) {
-  if (market.field == MarketField::Integer) {
-    return std::to_string(static_cast<std::int64_t>(value));
-  }
-  return number_text(value);
+std::string market_value_text(const MatrixMarket& market, MarketValue value) {
+  if (market.field == MarketField::Integer) return std::to_string(value.integer);
+  return number_text(value.real);
 }
 
 std::optional<std::string> write_market_edits(
@@ -102,9 +100,10 @@ std::optional<std::string> write_market_edits(
           continue;
         }
         if (tokens.size() < 3 || !sparse) return changed();
-        const double value = sparse->stored_value(row, col);
+        MarketValue value = sparse->stored_value(row, col);
+        if (swapped && skew) value = negated(market.field, value).value_or(value);
         splices.push_back({lines.line_offset() + tokens[2].start, tokens[2].text.size(),
-                           market_value_text(market, swapped && skew ? -value : value)});
+                           market_value_text(market, value)});
       }
       end_drop(size);
       static const std::remove_cvref_t<decltype(sparse->added())> kNone;

@@ -15,7 +15,7 @@
 namespace sources {
 
 // A value as the file's field writes it: a whole number for integer files.
-std::string market_value_text(const MatrixMarket& market, double value);
+std::string market_value_text(const MatrixMarket& market, MarketValue value);
 
 // Copies the open file fd (read as path) to out with the edits: `edited` holds the stored
 // places (row, column from 0; the lower triangle when mirrored) whose values changed.

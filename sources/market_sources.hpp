@@ -14,6 +14,10 @@ namespace sources {
 // The kind a Matrix Market file is shown as.
 engine::Kind market_kind(const MatrixMarket& market);
 
+// Puts the value as element `index` of an array of the kind.
+void put_market_value(const MatrixMarket& market, engine::Kind kind, void* out, std::int64_t index,
+                      MarketValue value);
+
 // The part both sources share: checking an edited value and naming the mirror cell.
 class MarketSource : public engine::BlockSource {
  public:
@@ -29,8 +33,8 @@ class MarketSource : public engine::BlockSource {
 
  protected:
   // Stores the value at the stored place (lower triangle when mirrored).
-  virtual void store(std::int64_t row, std::int64_t col, double value) = 0;
-  void keep(std::int64_t row, std::int64_t col, double value) {
+  virtual void store(std::int64_t row, std::int64_t col, MarketValue value) = 0;
+  void keep(std::int64_t row, std::int64_t col, MarketValue value) {
     edited_places_.insert({row, col});
     store(row, col, value);
   }
@@ -47,17 +51,19 @@ class MarketSparseSource : public MarketSource {
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override;
   // Entries added by edits at places the file did not store, by (column, row).
-  const std::map<std::pair<std::int32_t, std::int32_t>, double>& added() const { return added_; }
+  const std::map<std::pair<std::int32_t, std::int32_t>, MarketValue>& added() const {
+    return added_;
+  }
   // The value at a stored place (0 where nothing is stored).
-  double stored_value(std::int64_t row, std::int64_t col) const;
+  MarketValue stored_value(std::int64_t row, std::int64_t col) const;
 
  private:
-  void store(std::int64_t row, std::int64_t col, double value) override;
+  void store(std::int64_t row, std::int64_t col, MarketValue value) override;
   // Calls visit(row, value) for the stored entries of a column with rows in [first, last).
   template <typename Visit>
   void visit_column(std::int64_t col, std::int64_t first, std::int64_t last, Visit visit) const;
 
-  std::map<std::pair<std::int32_t, std::int32_t>, double> added_;
+  std::map<std::pair<std::int32_t, std::int32_t>, MarketValue> added_;
 };
 
 class MarketDenseSource : public MarketSource {
@@ -67,7 +73,7 @@ class MarketDenseSource : public MarketSource {
                                   std::int64_t cols, void* out) override;
 
  private:
-  void store(std::int64_t row, std::int64_t col, double value) override;
+  void store(std::int64_t row, std::int64_t col, MarketValue value) override;
 };
 
 }  // namespace sources

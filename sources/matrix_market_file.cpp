@@ -50,7 +50,7 @@ class MatrixMarketFile : public OpenedFile {
 };
 
 void write_entry(SaveWriter& out, const MatrixMarket& market, std::int64_t row, std::int64_t col,
-                 double value) {
+                 MarketValue value) {
   std::string line = std::to_string(row + 1) + ' ' + std::to_string(col + 1);
   if (market.field != MarketField::Pattern) line += ' ' + market_value_text(market, value);
   line += '\n';
@@ -122,7 +122,6 @@ std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const Fi
   if (market.symmetry == MarketSymmetry::Symmetric) add("symmetric");
   if (market.symmetry == MarketSymmetry::SkewSymmetric) add("skew-symmetric");
   if (market.field == MarketField::Pattern) add("pattern");
-  if (market.field == MarketField::Integer && !market.fits_32_bits) add("64-bit integers");
   if (market.summed_repeats) add("repeated entries summed");
   matrix.note = note;
   return file;

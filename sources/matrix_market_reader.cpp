@@ -68,23 +68,22 @@ class LineFields {
     }
     return value - 1;
   }
-  double value(MarketField field_kind, bool& fits_32_bits) {
+  MarketValue value(MarketField field_kind) {
     std::string_view field;
     if (!next(field)) throw error_at_end("missing value");
-    double number = 0;
+    MarketValue number{};
     if (field_kind == MarketField::Integer) {
-      std::int64_t whole = 0;
       const char* first = field.data() + (field.front() == '+' ? 1 : 0);
-      const auto [end, problem] = std::from_chars(first, field.data() + field.size(), whole);
+      const auto [end, problem] =
+          std::from_chars(first, field.data() + field.size(), number.integer);
+      if (problem == std::errc::result_out_of_range) {
+        throw error("integer beyond 64 bits (-9223372036854775808 to 9223372036854775807): " +
+                    quoted_excerpt(field));
+      }
       if (problem != std::errc() || end != field.data() + field.size()) {
         throw error("not an integer: " + quoted_excerpt(field));
       }
-      if (whole < std::numeric_limits<std::int32_t>::min() ||
-          whole > std::numeric_limits<std::int32_t>::max()) {
-        fits_32_bits = false;
-      }
-      number = static_cast<double>(whole);
-    } else if (!parse_number(field, number)) {
+    } else if (!parse_number(field, number.real)) {
       throw error("not a number: " + quoted_excerpt(field));
     }
     return number;
@@ -167,14 +166,17 @@ void read_coordinate(const std::string& path, TextLines& lines, LineFields& size
     }
     std::int64_t row = fields.index("row index", market.rows);
     std::int64_t col = fields.index("column index", market.cols);
-    double value = market.field == MarketField::Pattern
-                       ? 1.0
-                       : fields.value(market.field, market.fits_32_bits);
+    MarketValue value{1.0};
+    if (market.field != MarketField::Pattern) value = fields.value(market.field);
     fields.expect_end();
     if (mirrored && row < col) {
       // Lower triangle only; an upper entry stands for its mirror.
       std::swap(row, col);
-      if (market.symmetry == MarketSymmetry::SkewSymmetric) value = -value;
+      if (market.symmetry == MarketSymmetry::SkewSymmetric) {
+        const auto mirror = negated(market.field, value);
+        if (!mirror) throw fields.error("the mirror of this value is beyond 64-bit integers");
+        value = *mirror;
+      }
     }
     if (market.symmetry == MarketSymmetry::SkewSymmetric && row == col) {
       throw file_error_at(path, lines.line_number(), 1,
@@ -196,7 +198,14 @@ void read_coordinate(const std::string& path, TextLines& lines, LineFields& size
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (kept > 0 && entries[kept - 1].row == entries[k].row &&
         entries[kept - 1].col == entries[k].col) {
-      entries[kept - 1].value += entries[k].value;
+      MarketValue& sum = entries[kept - 1].value;
+      if (market.field != MarketField::Integer) {
+        sum.real += entries[k].value.real;
+      } else if (__builtin_add_overflow(sum.integer, entries[k].value.integer, &sum.integer)) {
+        throw file_error(path, "the repeated entries at (" + std::to_string(entries[k].row + 1) +
+                                   ", " + std::to_string(entries[k].col + 1) +
+                                   ") add up beyond 64-bit integers");
+      }
       market.summed_repeats = true;
     } else {
       entries[kept++] = entries[k];
@@ -223,7 +232,7 @@ void read_array(const std::string& path, TextLines& lines, LineFields& size_line
     throw file_error(path, "the size line asks for " + std::to_string(expected) +
                                " values, more than the file holds");
   }
-  market.dense.assign(static_cast<std::size_t>(cells), 0.0);
+  market.dense.assign(static_cast<std::size_t>(cells), MarketValue{});
   // Values come column by column, each column from the diagonal down when symmetric.
   std::int64_t row = 0;
   std::int64_t col = 0;
@@ -241,13 +250,16 @@ void read_array(const std::string& path, TextLines& lines, LineFields& size_line
       std::string_view field;
       if (!probe.next(field)) break;
       if (read == expected) throw probe.error("more values than the size line gives");
-      const double value = fields.value(market.field, market.fits_32_bits);
+      const MarketValue value = fields.value(market.field);
       const auto at = [&](std::int64_t r, std::int64_t c) {
         return static_cast<std::size_t>(r + c * n);
       };
       market.dense[at(row, col)] = value;
-      if (market.symmetry != MarketSymmetry::General) {
-        market.dense[at(col, row)] = market.symmetry == MarketSymmetry::Symmetric ? value : -value;
+      if (market.symmetry == MarketSymmetry::Symmetric) market.dense[at(col, row)] = value;
+      if (market.symmetry == MarketSymmetry::SkewSymmetric) {
+        const auto mirror = negated(market.field, value);
+        if (!mirror) throw fields.error("the mirror of this value is beyond 64-bit integers");
+        market.dense[at(col, row)] = *mirror;
       }
       ++read;
       if (++row == market.rows) {
@@ -267,6 +279,18 @@ void read_array(const std::string& path, TextLines& lines, LineFields& size_line
 }
 
 }  // namespace
+
+std::optional<MarketValue> negated(MarketField field, MarketValue value) {
+  if (field != MarketField::Integer) return MarketValue{-value.real};
+  if (value.integer == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
+  MarketValue mirror;
+  mirror.integer = -value.integer;
+  return mirror;
+}
+
+bool is_zero(MarketField field, MarketValue value) {
+  return field == MarketField::Integer ? value.integer == 0 : value.real == 0;
+}
 
 MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress, int fd) {
   TextLines lines(path, fd, progress);

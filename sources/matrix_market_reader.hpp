@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,19 @@ namespace sources {
 enum class MarketField { Real, Integer, Pattern };
 enum class MarketSymmetry { General, Symmetric, SkewSymmetric };
 
+// One stored value: a 64-bit integer in integer files (exact beyond 2^53), a double in
+// real and pattern files. The file's field says which member holds it.
+union MarketValue {
+  double real;
+  std::int64_t integer;
+};
+
 // One stored entry of a coordinate file, counted from 0. Symmetric and skew-symmetric
 // matrices keep their lower triangle only (row >= col, row > col when skew).
 struct SparseEntry {
   std::int32_t row;
   std::int32_t col;
-  double value;
+  MarketValue value;
 };
 static_assert(sizeof(SparseEntry) == 16);
 
@@ -34,10 +42,14 @@ struct MatrixMarket {
   std::vector<SparseEntry> entries;
   bool summed_repeats = false;
   // Array: all rows * cols values, column-major, both triangles filled for symmetric ones.
-  std::vector<double> dense;
-  // Integer field: every value fits in 32 bits.
-  bool fits_32_bits = true;
+  std::vector<MarketValue> dense;
 };
+
+// The value with the other sign (skew-symmetric mirrors); nullopt for the one integer
+// whose negation no 64-bit integer holds.
+std::optional<MarketValue> negated(MarketField field, MarketValue value);
+// Whether a value is zero.
+bool is_zero(MarketField field, MarketValue value);
 
 // Reads the file; throws FileError naming path, line and column, or LoadCancelled.
 // Reads the open fd instead when one is given.

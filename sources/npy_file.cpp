@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -9,7 +10,6 @@
 #include "file_error.hpp"
 #include "file_name.hpp"
 #include "mapped_file.hpp"
-#include "npy_converting_source.hpp"
 #include "npy_header.hpp"
 #include "npy_mapped_source.hpp"
 
@@ -57,6 +57,24 @@ std::vector<std::uint64_t> axis_strides(const NpyHeader& header) {
   return strides;
 }
 
+// The engine kind of each numpy element type: every one is shown as it is stored.
+engine::Kind npy_kind(const NpyHeader& header) {
+  using engine::Kind;
+  const int size = header.item_size;
+  switch (header.type) {
+    case 'b':
+      return Kind::Bool;
+    case 'c':
+      return size == 8 ? Kind::C8 : Kind::C16;
+    case 'f':
+      return size == 2 ? Kind::F2 : size == 4 ? Kind::R4 : Kind::R8;
+    case 'i':
+      return size == 1 ? Kind::I1 : size == 2 ? Kind::I2 : size == 4 ? Kind::I4 : Kind::I8;
+    default:  // 'u'
+      return size == 1 ? Kind::U1 : size == 2 ? Kind::U2 : size == 4 ? Kind::U4 : Kind::U8;
+  }
+}
+
 class NpyFile : public OpenedFile {
  public:
   const engine::Matrix& matrix() const override { return matrix_; }
@@ -66,7 +84,6 @@ class NpyFile : public OpenedFile {
   FileDescriptor fd_;
   std::unique_ptr<MappedFile> mapping_;
   std::unique_ptr<NpyMappedSource> mapped_;
-  std::unique_ptr<NpyConvertingSource> source_;
 };
 
 }  // namespace
@@ -147,27 +164,20 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
   }
 
   engine::Matrix& matrix = file->matrix_;
-  matrix.kind = shown_kind(header);
+  matrix.kind = npy_kind(header);
   matrix.rows = static_cast<std::int64_t>(rows);
   matrix.cols = static_cast<std::int64_t>(cols);
   matrix.title = options.title.empty() ? file_name_of(path) : options.title;
   const std::uint64_t first_byte = header.data_offset + first_element * item_size;
-  // Mapped elements must be aligned for the engine's loads and stores.
-  if (shown_in_place(header) && first_byte % item_size == 0) {
-    file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
-    file->mapped_ = std::make_unique<NpyMappedSource>(path, fd, file_size, matrix.kind,
-                                                      file->mapping_->data() + first_byte,
-                                                      row_stride, col_stride);
-    matrix.access = static_cast<engine::BlockSource*>(file->mapped_.get());
-    matrix.read_only = options.read_only;
-  } else {
-    file->source_ =
-        std::make_unique<NpyConvertingSource>(fd, header, first_byte, row_stride, col_stride);
-    matrix.access = static_cast<engine::BlockSource*>(file->source_.get());
-    matrix.read_only = true;
-    matrix.note =
-        shown_in_place(header) ? std::string("unaligned, read-only") : conversion_note(header);
-  }
+  // Every type in place: the source copies elements byte by byte (so alignment does not
+  // matter) and swaps the bytes of the other byte order on the way in and out.
+  file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
+  file->mapped_ = std::make_unique<NpyMappedSource>(
+      path, fd, file_size, matrix.kind,
+      header.big_endian != (std::endian::native == std::endian::big),
+      file->mapping_->data() + first_byte, row_stride, col_stride);
+  matrix.access = static_cast<engine::BlockSource*>(file->mapped_.get());
+  matrix.read_only = options.read_only;
   if (!options.at.empty() || leading > 0) {
     std::string at = "at [";
     for (std::size_t k = 0; k < leading; ++k) {

@@ -130,7 +130,8 @@ void read_descr(const std::string& descr, NpyHeader& header) {
   const bool sized = error == std::errc() && end == rest.data() + rest.size();
   switch (type) {
     case 'c':
-      throw unsupported("complex numbers");
+      if (!sized || (size != 8 && size != 16)) throw unsupported("complex size");
+      break;
     case 'O':
       throw unsupported("Python objects");
     case 'U':

@@ -19,7 +19,7 @@ class NpyHeaderError : public std::runtime_error {
 struct NpyHeader {
   int major_version = 1;
   std::string descr;        // as written, e.g. "<f8"
-  char type = 'f';          // 'f' float, 'i' signed, 'u' unsigned, 'b' bool
+  char type = 'f';          // 'f' float, 'i' signed, 'u' unsigned, 'b' bool, 'c' complex
   int item_size = 8;        // bytes per element
   bool big_endian = false;  // the data's byte order (false for one-byte types)
   bool fortran_order = false;

@@ -1,14 +1,23 @@
 #include "npy_mapped_source.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "element.hpp"
 #include "file_name.hpp"
 #include "mapping_guard.hpp"
 
 namespace sources {
 
 namespace {
+
+// Reverses the bytes of each swap_size-byte number among the size bytes at bytes.
+void swap_numbers(std::byte* bytes, std::size_t size, std::size_t swap_size) {
+  if (swap_size < 2) return;
+  for (std::size_t at = 0; at < size; at += swap_size)
+    std::reverse(bytes + at, bytes + at + swap_size);
+}
 
 struct BlockCopy {
   const std::byte* base;
@@ -17,6 +26,7 @@ struct BlockCopy {
   std::int64_t rows;
   std::int64_t cols;
   std::size_t size;
+  std::size_t swap_size;
   std::byte* out;
 };
 
@@ -24,8 +34,9 @@ void copy_block(void* context) {
   const auto& copy = *static_cast<const BlockCopy*>(context);
   for (std::int64_t c = 0; c < copy.cols; ++c) {
     for (std::int64_t r = 0; r < copy.rows; ++r) {
-      std::memcpy(copy.out + static_cast<std::size_t>(r + c * copy.rows) * copy.size,
-                  copy.base + r * copy.row_stride + c * copy.col_stride, copy.size);
+      std::byte* to = copy.out + static_cast<std::size_t>(r + c * copy.rows) * copy.size;
+      std::memcpy(to, copy.base + r * copy.row_stride + c * copy.col_stride, copy.size);
+      swap_numbers(to, copy.size, copy.swap_size);
     }
   }
 }
@@ -44,13 +55,16 @@ void store_cell(void* context) {
 }  // namespace
 
 NpyMappedSource::NpyMappedSource(std::string path, int fd, std::uint64_t mapped_size,
-                                 engine::Kind kind, std::byte* base, std::int64_t row_stride,
-                                 std::int64_t col_stride)
+                                 engine::Kind kind, bool swapped, std::byte* base,
+                                 std::int64_t row_stride, std::int64_t col_stride)
     : path_(std::move(path)),
       name_(file_name_of(path_)),
       fd_(fd),
       mapped_size_(mapped_size),
       size_(engine::element_size(kind)),
+      swap_size_(!swapped                                             ? 1
+                 : engine::family_of(kind) == engine::Family::Complex ? size_ / 2
+                                                                      : size_),
       base_(base),
       row_stride_(row_stride),
       col_stride_(col_stride) {
@@ -78,6 +92,7 @@ engine::SourceResult NpyMappedSource::read_block(std::int64_t row, std::int64_t 
                  rows,
                  cols,
                  size_,
+                 swap_size_,
                  static_cast<std::byte*>(out)};
   // The file may still be cut short between the size check and the loads.
   if (!run_guarded(copy_block, &copy)) {
@@ -98,7 +113,11 @@ engine::SourceResult NpyMappedSource::write_cell(std::int64_t row, std::int64_t 
   if (!same_file(*named, opened_))
     return stop(name_ + " was replaced by another file: read-only now");
   if (!whole()) return engine::SourceResult::failure(stopped_);
-  CellStore store{base_ + row * row_stride_ + col * col_stride_, value, size_};
+  // The element in the file's own byte order, then stored in one copy.
+  std::byte stored[16];
+  std::memcpy(stored, value, size_);
+  swap_numbers(stored, size_, swap_size_);
+  CellStore store{base_ + row * row_stride_ + col * col_stride_, stored, size_};
   if (!run_guarded(store_cell, &store)) {
     return stop(name_ + " was cut short by another program: read-only now");
   }

@@ -19,7 +19,7 @@ struct CellEntry {
     Refused,  // refusal says why nothing is stored
   };
   Outcome outcome = Outcome::Empty;
-  std::array<std::byte, 8> bytes{};  // element_size(kind) of them are the element
+  std::array<std::byte, 16> bytes{};  // element_size(kind) of them are the element (native order)
   std::string refusal;
 };
 
@@ -27,7 +27,12 @@ struct CellEntry {
 // R4, R8: a decimal number with an optional exponent (E, e, D or d), nan, inf or infinity
 // in any case, each with an optional sign; underflow gives the rounded value (zero at
 // most), a finite value beyond the type's largest is refused as out of range.
-// I2, I4: a decimal number whose value is whole (1e3, 2.0), within the type's range.
+// F2: as R4, rounded once, straight from the typed decimal to the nearest half.
+// Integers of every width, signed or unsigned: a decimal number whose value is whole (1e3,
+// 2.0), within the type's range, read with 64-bit integer arithmetic (never a double).
+// C8, C16: 3-4j (also i, I or J), (3,-4), a real 2.5 or an imaginary 4j; each part as R4
+// (C8) or R8 (C16).
+// Bool: 1, 0, true, false, t or f in any case.
 CellEntry read_cell_entry(engine::Kind kind, std::string_view text);
 
 }  // namespace fit

@@ -364,11 +364,6 @@ void FitViewer::edit() {
     message_ = "Read-only: nothing is stored";
     return;
   }
-  if (!engine::classic_kind(matrix_.kind)) {
-    message_ = "Edit of " + std::string(engine::type_name(matrix_.kind, matrix_.type_names)) +
-               " elements is not available: nothing is stored";
-    return;
-  }
   Vcuron();
   // The prompt row of the grid window, whose frame stands on screen row 3 and column 0.
   const PromptLine line{3 + geometry_.prompt_row, 1, geometry_.interior, normal_};

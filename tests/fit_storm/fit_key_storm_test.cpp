@@ -1,17 +1,21 @@
 // A storm of random keys on the fit layout, with the whole screen compared with the data
 // before every step: memory of every layout and kind, a block source, a sparse source
-// whose writes change a mirror cell and redraw, a converting (read-only) source and a
-// source of 2^31 - 1 x 2^31 - 1 elements whose reads fail for some rectangles; each from
-// several terminal sizes, resized on the way.
+// whose writes change a mirror cell and redraw, .npy files of the other byte order (bytes
+// swapped on each read and write), memory of every element kind holding each kind's
+// extremes, and a source of 2^31 - 1 x 2^31 - 1 elements whose reads fail for some
+// rectangles; each from several terminal sizes, resized on the way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "element.hpp"
 #include "engine.hpp"
 #include "machine_test.hpp"
 #include "open_file.hpp"
@@ -76,10 +81,12 @@ class Folder {
   std::filesystem::path path_;
 };
 
-// A .npy file of big-endian f8 (shown converted): header dictionary, then the data.
+// A .npy file of big-endian 8-byte elements (f8 or i8, as the bytes of f's values):
+// header dictionary, then the data.
 std::string big_endian_npy(std::int64_t rows, std::int64_t cols,
-                           const std::function<double(std::int64_t, std::int64_t)>& f) {
-  std::string header = "{'descr': '>f8', 'fortran_order': False, 'shape': (" +
+                           const std::function<double(std::int64_t, std::int64_t)>& f,
+                           const std::string& descr = ">f8") {
+  std::string header = "{'descr': '" + descr + "', 'fortran_order': False, 'shape': (" +
                        std::to_string(rows) + ", " + std::to_string(cols) + "), }";
   while ((10 + header.size() + 1) % 64 != 0) header += ' ';
   header += '\n';
@@ -93,7 +100,12 @@ std::string big_endian_npy(std::int64_t rows, std::int64_t cols,
     for (std::int64_t c = 0; c < cols; ++c) {
       const double v = f(r, c);
       unsigned char raw[8];
-      std::memcpy(raw, &v, 8);
+      if (descr == ">i8") {
+        const auto i = static_cast<std::int64_t>(v);
+        std::memcpy(raw, &i, 8);
+      } else {
+        std::memcpy(raw, &v, 8);
+      }
       for (int k = 7; k >= 0; --k) bytes += static_cast<char>(raw[k]);
     }
   return bytes;
@@ -102,13 +114,16 @@ std::string big_endian_npy(std::int64_t rows, std::int64_t cols,
 class FitKeyStorm : public testing_support::MachineTest {
  protected:
   // Sessions from each starting size; the first fault fails the test with the screen.
-  void storm(const std::string& name, const engine::Matrix& matrix, std::uint32_t seed) {
+  void storm(const std::string& name, const engine::Matrix& matrix, std::uint32_t seed,
+             int keys_per_session = kKeysPerSession, int narrowest = 0) {
     Figures total;
     for (const Terminal start : kStarts) {
+      if (start.columns < narrowest) continue;
       SCOPED_TRACE(name + " from " + std::to_string(start.columns) + " x " +
                    std::to_string(start.rows));
       machine().set_terminal_size(start.rows, start.columns);
-      StormKeys keys(machine(), matrix, seed++, kKeysPerSession);
+      StormKeys keys(machine(), matrix, seed++, keys_per_session);
+      keys.narrowest = narrowest;
       machine().set_key_source(&keys);
       try {
         engine::view(matrix, {engine::Layout::Fit});
@@ -233,7 +248,7 @@ TEST_F(FitKeyStorm, SparseSymmetricMatrixMarket) {
   storm("sparse source, symmetric Matrix Market coordinate R8", file->matrix(), 600);
 }
 
-TEST_F(FitKeyStorm, ConvertingSourceBigEndianNpy) {
+TEST_F(FitKeyStorm, ByteSwappingSourceBigEndianNpy) {
   Folder folder;
   const auto file = sources::open_file(
       folder.write("big.npy", big_endian_npy(400, 150,
@@ -241,8 +256,114 @@ TEST_F(FitKeyStorm, ConvertingSourceBigEndianNpy) {
                                                return static_cast<double>(r * 1000 + c) / 7;
                                              })),
       {});
-  ASSERT_TRUE(file->matrix().read_only);
-  storm("converting source, big-endian f8 .npy (read-only)", file->matrix(), 700);
+  ASSERT_FALSE(file->matrix().read_only);
+  storm("byte-swapping source, big-endian f8 .npy", file->matrix(), 700);
+  const auto integers = sources::open_file(
+      folder.write("big8.npy", big_endian_npy(
+                                   90, 70,
+                                   [](std::int64_t r, std::int64_t c) {
+                                     return static_cast<double>((r - 45) * (c + 1)) * 1e15;
+                                   },
+                                   ">i8")),
+      {});
+  ASSERT_EQ(integers->matrix().kind, engine::Kind::I8);
+  storm("byte-swapping source, big-endian i8 .npy", integers->matrix(), 750, 300);
+}
+
+// Element k of a matrix of the kind: the kind's extremes first (limits, 2^53 + 1, negative
+// zero, the smallest subnormal, the largest finite, nan, both infinities), then values
+// from random bits of every width.
+engine::Element interesting(engine::Kind kind, std::size_t k, std::mt19937_64& random) {
+  engine::Element e{.kind = kind};
+  const int width = static_cast<int>(8 * engine::element_size(kind));
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto some_float = [&](engine::Kind part, std::size_t n) {
+    const double smallest = part == engine::Kind::F2   ? std::ldexp(1.0, -24)
+                            : part == engine::Kind::R4 ? std::ldexp(1.0, -149)
+                                                       : std::ldexp(1.0, -1074);
+    const double largest = part == engine::Kind::F2   ? 65504.0
+                           : part == engine::Kind::R4 ? static_cast<double>(FLT_MAX)
+                                                      : DBL_MAX;
+    const double special[] = {-0.0,
+                              smallest,
+                              -largest,
+                              std::nan(""),
+                              inf,
+                              -inf,
+                              part == engine::Kind::R8 ? 9007199254740992.0 : 2048.0,
+                              1.0 / 3};
+    if (n < std::size(special)) return special[n];
+    for (;;) {
+      const std::uint64_t bits = random();
+      const double v =
+          part == engine::Kind::F2 ? engine::half_to_double(static_cast<std::uint16_t>(bits))
+          : part == engine::Kind::R4
+              ? static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))
+              : std::bit_cast<double>(bits);
+      if (std::isfinite(v)) return v;
+    }
+  };
+  switch (engine::family_of(kind)) {
+    case engine::Family::Signed: {
+      const std::int64_t high = static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) - 1);
+      const std::int64_t special[] = {-high - 1, high, 0, -1, 9007199254740993, -9007199254740993};
+      if (k < (width == 64 ? 6u : 4u)) return e.integer = special[k], e;
+      e.integer = static_cast<std::int64_t>(random() << (64 - width)) >> (64 - width);
+      return e;
+    }
+    case engine::Family::Unsigned: {
+      const std::uint64_t special[] = {0,
+                                       width == 64 ? UINT64_MAX : (std::uint64_t{1} << width) - 1,
+                                       9007199254740993u, 18446744073709551557u};
+      if (k < (width == 64 ? 4u : 2u)) return e.unsigned_ = special[k], e;
+      e.unsigned_ = width == 64 ? random() : random() & ((std::uint64_t{1} << width) - 1);
+      return e;
+    }
+    case engine::Family::Bool:
+      e.integer = (k * 7) % 3 == 0 ? 1 : 0;
+      return e;
+    case engine::Family::Float:
+      e.real = some_float(kind, k);
+      return e;
+    case engine::Family::Complex: {
+      const engine::Kind part = kind == engine::Kind::C8 ? engine::Kind::R4 : engine::Kind::R8;
+      e.real = some_float(part, k);
+      e.imag = some_float(part, (k * 5 + 3) % 20);
+      return e;
+    }
+  }
+  return e;
+}
+
+TEST_F(FitKeyStorm, MemoryOfEveryKind) {
+  using engine::Kind;
+  std::uint32_t seed = 1000;
+  for (const Kind kind : {Kind::I1, Kind::U1, Kind::U2, Kind::U4, Kind::I8, Kind::U8, Kind::F2,
+                          Kind::C8, Kind::C16, Kind::Bool}) {
+    const std::int64_t rows = 40;
+    const std::int64_t cols = 30;
+    const auto size = static_cast<std::int64_t>(engine::element_size(kind));
+    std::vector<std::byte> bytes(static_cast<std::size_t>(rows * cols * size));
+    std::mt19937_64 random(seed);
+    // Row-major, so the extremes stand together in the first row.
+    for (std::int64_t r = 0; r < rows; ++r)
+      for (std::int64_t c = 0; c < cols; ++c)
+        engine::encode_element(interesting(kind, static_cast<std::size_t>(r * cols + c), random),
+                               bytes.data() + (r * cols + c) * size);
+    engine::Matrix m;
+    m.kind = kind;
+    m.rows = rows;
+    m.cols = cols;
+    m.access = engine::MemoryAccess{bytes.data(), size * cols, size};
+    m.type_names = engine::TypeNames::Numpy;
+    m.title = "KINDS";
+    // A complex text can be wider than a narrow terminal's whole grid, which the layout does
+    // not cut yet: complex matrices go to terminals of 80 columns or more.
+    const bool complex = engine::family_of(kind) == engine::Family::Complex;
+    storm("memory, " + std::string(engine::type_name(kind, m.type_names)), m, seed,
+          complex ? 200 : 150, complex ? 80 : 0);
+    seed += 10;
+  }
 }
 
 TEST_F(FitKeyStorm, LargestSourceWithFailingReads) {

@@ -8,36 +8,10 @@
 #include <variant>
 #include <vector>
 
+#include "element.hpp"
 #include "engine.hpp"
-#include "numtext.hpp"
 
 namespace fit_storm {
-
-inline numtext::Value decoded(engine::Kind kind, const std::byte* at) {
-  switch (kind) {
-    case engine::Kind::R4: {
-      float v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
-    case engine::Kind::R8: {
-      double v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
-    case engine::Kind::I2: {
-      std::int16_t v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
-    case engine::Kind::I4:
-    default:
-      break;
-  }
-  std::int32_t v;
-  std::memcpy(&v, at, sizeof v);
-  return v;
-}
 
 class MatrixTruth {
  public:
@@ -57,17 +31,18 @@ class MatrixTruth {
         .ok;
   }
   // Element (row, col) from 1 of the rectangle last read.
-  numtext::Value value(std::int64_t row, std::int64_t col) const {
+  engine::Element value(std::int64_t row, std::int64_t col) const {
     if (const auto* memory = std::get_if<engine::MemoryAccess>(&matrix_.access)) {
-      return decoded(matrix_.kind, memory->base + (row - 1) * memory->row_stride +
-                                       (col - 1) * memory->col_stride);
+      return engine::decode_element(matrix_.kind, memory->base + (row - 1) * memory->row_stride +
+                                                      (col - 1) * memory->col_stride);
     }
     const std::int64_t index = (row - top_) + (col - left_) * rows_;
-    return decoded(matrix_.kind, block_.data() + static_cast<std::size_t>(index) *
-                                                     engine::element_size(matrix_.kind));
+    return engine::decode_element(
+        matrix_.kind,
+        block_.data() + static_cast<std::size_t>(index) * engine::element_size(matrix_.kind));
   }
   // One element read on its own; none when the source refuses it.
-  std::optional<numtext::Value> element(std::int64_t row, std::int64_t col) {
+  std::optional<engine::Element> element(std::int64_t row, std::int64_t col) {
     if (!read(row, col, 1, 1)) return std::nullopt;
     return value(row, col);
   }

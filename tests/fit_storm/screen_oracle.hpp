@@ -1,7 +1,9 @@
 // The fit layout's screen against the data: which rows and columns are shown is read off
 // the screen (the labels), then every grid line must be exactly the labels and the
 // formatter's texts of the elements as the source holds them now, one cell highlighted,
-// and the header must give that cell's position and exact value.
+// and the header must give that cell's position and exact value: its text read back as an
+// element of the kind (as Edit reads it) is the element itself, to the last bit of a 64-bit
+// integer, the sign of a zero, nan as nan.
 #pragma once
 
 #include <algorithm>
@@ -11,13 +13,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "element.hpp"
 #include "engine.hpp"
+#include "fit_entry.hpp"
 #include "fit_layout.hpp"
 #include "matrix_truth.hpp"
 #include "pc/cp437.hpp"
 #include "pc/machine.hpp"
 
 namespace fit_storm {
+
+// Whether two elements of a kind are the same value: every bit of an integer, both parts of
+// a complex, the sign of a zero; any nan is the same as any other.
+inline bool same_real(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+inline bool same_element(const engine::Element& a, const engine::Element& b) {
+  return a.integer == b.integer && a.unsigned_ == b.unsigned_ && same_real(a.real, b.real) &&
+         same_real(a.imag, b.imag);
+}
 
 // The highlighted element (from 1) and how many cells were compared.
 struct Seen {
@@ -63,18 +78,6 @@ class ScreenOracle {
     char* end = nullptr;
     value = std::strtoll(text.c_str(), &end, 10);
     return *end == '\0';
-  }
-  // The shortest text that reads back as the value.
-  std::string shortest(const numtext::Value& value) const {
-    char text[64];
-    std::to_chars_result result{};
-    if (matrix_.kind == engine::Kind::R4)
-      result = std::to_chars(text, text + sizeof text, static_cast<float>(value.real()));
-    else if (matrix_.kind == engine::Kind::R8)
-      result = std::to_chars(text, text + sizeof text, value.real());
-    else
-      result = std::to_chars(text, text + sizeof text, value.integer());
-    return std::string(text, result.ptr);
   }
   // The column shown under a heading text, from 1; 0 when none is.
   std::int64_t column_of(const std::string& heading) const;
@@ -208,34 +211,18 @@ inline std::string ScreenOracle::check_header(const Seen& seen, bool readable) c
     if (equals != std::string::npos) return "a value in the header of a block not read";
     return "";
   }
-  const numtext::Value value = truth_.value(seen.row, seen.col);
+  const engine::Element value = truth_.value(seen.row, seen.col);
   if (equals == std::string::npos) {
     // Left out only when "= value  " and the position do not fit whole.
     const std::size_t position = header.size() - r - 1;
-    if (position + shortest(value).size() + 4 > header.size()) return "";
+    if (position + fit::exact_text(value).size() + 4 > header.size()) return "";
     return "no value in the header: " + header;
   }
   const std::string text = trimmed(header.substr(equals + 2, r - equals - 2));
-  bool same = false;
-  switch (matrix_.kind) {
-    case engine::Kind::R8: {
-      const double shown = std::strtod(text.c_str(), nullptr);
-      same = shown == value.real() || (std::isnan(shown) && std::isnan(value.real()));
-      break;
-    }
-    case engine::Kind::R4: {
-      const float shown = std::strtof(text.c_str(), nullptr);
-      const auto real = static_cast<float>(value.real());
-      same = shown == real || (std::isnan(shown) && std::isnan(real));
-      break;
-    }
-    default: {
-      std::int64_t shown = 0;
-      same = parse_integer(text, shown) && shown == value.integer();
-      break;
-    }
-  }
-  if (!same) return "the header's value \"" + text + "\" is not the highlighted element's";
+  const fit::CellEntry entry = fit::read_cell_entry(matrix_.kind, text);
+  if (entry.outcome != fit::CellEntry::Outcome::Number ||
+      !same_element(engine::decode_element(matrix_.kind, entry.bytes.data()), value))
+    return "the header's value \"" + text + "\" is not the highlighted element's";
   return "";
 }
 

@@ -5,6 +5,8 @@
 // GoTo's target the highlighted element. The first fault ends the session.
 #pragma once
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "element.hpp"
 #include "engine.hpp"
 #include "matrix_truth.hpp"
 #include "pc/keys.hpp"
@@ -80,6 +83,8 @@ class StormKeys : public pc::KeySource {
   }
 
   bool quit() const { return quitting_ && queue_.empty(); }
+  // Resizes go to terminals at least this wide.
+  int narrowest = 0;
   std::string failure;
   Figures figures;
 
@@ -106,14 +111,12 @@ class StormKeys : public pc::KeySource {
       ++figures.gotos;
     }
     if (edit_row_ != 0) {
-      const std::optional<numtext::Value> stored = truth_.element(edit_row_, edit_col_);
+      const std::optional<engine::Element> stored = truth_.element(edit_row_, edit_col_);
       if (stored) {
-        const bool same = matrix_.kind == engine::Kind::R4 ? static_cast<float>(stored->real()) ==
-                                                                 static_cast<float>(edit_value_)
-                          : matrix_.kind == engine::Kind::R8
-                              ? stored->real() == edit_value_
-                              : static_cast<double>(stored->integer()) == edit_value_;
-        if (!same) fail("the Edit stored another value than the number typed");
+        if (!same_element(*stored, edit_value_)) {
+          fail(edit_refused_ ? "a refused Edit changed the element"
+                             : "the Edit stored another value than the number typed");
+        }
         ++figures.edits;
       }
     }
@@ -126,7 +129,12 @@ class StormKeys : public pc::KeySource {
     for (const char c : text) push(*pc::key_for_char(c));
   }
   int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
-  Terminal some_size() { return kResizes[below(static_cast<int>(std::size(kResizes)))]; }
+  Terminal some_size() {
+    for (;;) {
+      const Terminal size = kResizes[below(static_cast<int>(std::size(kResizes)))];
+      if (size.columns >= narrowest) return size;
+    }
+  }
 
   // A GoTo field's text: a label in range (index set), or one out of range, empty, a stray.
   std::string target(std::int64_t first, std::int64_t count, std::int64_t& index) {
@@ -142,6 +150,96 @@ class StormKeys : public pc::KeySource {
         index = 1 + static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(count));
         return std::to_string(first + index - 1);
     }
+  }
+
+  // The element of the matrix's kind holding a classic number's value.
+  engine::Element classic_element(double value) const {
+    engine::Element e{.kind = matrix_.kind};
+    if (matrix_.kind == engine::Kind::R4) {
+      e.real = static_cast<float>(value);
+    } else if (matrix_.kind == engine::Kind::R8) {
+      e.real = value;
+    } else {
+      e.integer = static_cast<std::int64_t>(value);
+    }
+    return e;
+  }
+
+  std::uint64_t bits(int count) {
+    const std::uint64_t all = (std::uint64_t{random_()} << 32) | random_();
+    return count >= 64 ? all : all & ((std::uint64_t{1} << count) - 1);
+  }
+
+  // A float of the kind (F2, R4 or R8) from random bits, finite, and its shortest text.
+  std::string float_text(engine::Kind kind, double& value) {
+    char text[64];
+    for (;;) {
+      if (kind == engine::Kind::F2) {
+        value = engine::half_to_double(static_cast<std::uint16_t>(bits(16)));
+      } else if (kind == engine::Kind::R4) {
+        value = std::bit_cast<float>(static_cast<std::uint32_t>(bits(32)));
+      } else {
+        value = std::bit_cast<double>(bits(64));
+      }
+      if (std::isfinite(value)) break;
+    }
+    const auto end = kind == engine::Kind::R4
+                         ? std::to_chars(text, text + sizeof text, static_cast<float>(value)).ptr
+                         : std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+  }
+
+  // An Edit text for the kinds beyond the classic four and the element it stores; refused
+  // when it is none of the kind (then the element keeps its value).
+  std::string kind_text(engine::Element& expect, bool& refused) {
+    const engine::Kind kind = matrix_.kind;
+    const int width = static_cast<int>(8 * engine::element_size(kind));
+    expect = engine::Element{.kind = kind};
+    refused = below(5) == 0;
+    switch (engine::family_of(kind)) {
+      case engine::Family::Signed: {
+        const std::int64_t high = static_cast<std::int64_t>((std::uint64_t{1} << (width - 1)) - 1);
+        const std::int64_t low = -high - 1;
+        if (refused) return below(2) ? std::to_string(high) + "0" : std::to_string(low) + "1";
+        const int pick = below(4);
+        expect.integer =
+            pick == 0   ? high
+            : pick == 1 ? low
+                        : static_cast<std::int64_t>(bits(width) << (64 - width)) >> (64 - width);
+        return std::to_string(expect.integer);
+      }
+      case engine::Family::Unsigned: {
+        const std::uint64_t high = width == 64 ? UINT64_MAX : (std::uint64_t{1} << width) - 1;
+        if (refused) return below(2) ? "-1" : std::to_string(high) + "5";
+        expect.unsigned_ = below(3) == 0 ? high : bits(width);
+        return std::to_string(expect.unsigned_);
+      }
+      case engine::Family::Bool: {
+        static const char* const kWords[] = {"1", "0", "true", "False", "T", "f"};
+        if (refused) return below(2) ? "2" : "yes";
+        const int pick = below(6);
+        expect.integer = pick % 2 == 0 ? 1 : 0;
+        return kWords[pick];
+      }
+      case engine::Family::Float:
+        if (refused) return kind == engine::Kind::F2 ? "65520" : "1e999";
+        return float_text(kind, expect.real);
+      case engine::Family::Complex: {
+        const engine::Kind part = kind == engine::Kind::C8 ? engine::Kind::R4 : engine::Kind::R8;
+        if (refused) return below(2) ? "3-4k" : "(1,2";
+        const std::string re = float_text(part, expect.real);
+        std::string im = float_text(part, expect.imag);
+        switch (below(3)) {
+          case 0:
+            return "(" + re + "," + im + ")";
+          case 1:
+            return re + (im[0] == '-' ? "" : "+") + im + "i";
+          default:
+            return re + (im[0] == '-' ? "" : "+") + im + "j";
+        }
+      }
+    }
+    return "";
   }
 
   // A valid number for the kind and its value: integers, binary fractions the kind holds
@@ -222,7 +320,22 @@ class StormKeys : public pc::KeySource {
       const int kind = below(10);
       std::string text;
       type(below(2) ? "E" : "e");
-      if (kind < 6) {
+      if (!engine::classic_kind(matrix_.kind) && kind < 9) {
+        // Valid, out of range and invalid texts of the kind; a refused one is cancelled.
+        bool refused = false;
+        engine::Element expect;
+        text = kind_text(expect, refused);
+        type(text);
+        push(pc::keys::Enter);
+        if (refused) push(pc::keys::Esc);
+        const std::optional<engine::Element> before = truth_.element(at_.row, at_.col);
+        if (!matrix_.read_only && (!refused || before)) {
+          edit_row_ = at_.row;
+          edit_col_ = at_.col;
+          edit_value_ = refused ? *before : expect;
+          edit_refused_ = refused;
+        }
+      } else if (kind < 6) {
         double value = 0;
         text = number(value);
         type(text);
@@ -230,7 +343,8 @@ class StormKeys : public pc::KeySource {
         if (!matrix_.read_only) {
           edit_row_ = at_.row;
           edit_col_ = at_.col;
-          edit_value_ = value;
+          edit_value_ = classic_element(value);
+          edit_refused_ = false;
         }
       } else if (kind < 9) {
         // Not a number of the kind: refused (the field then stays open) or read as far as
@@ -280,7 +394,8 @@ class StormKeys : public pc::KeySource {
   Seen at_;  // the highlighted element when the step was planned
   std::int64_t goto_row_ = 0, goto_col_ = 0;
   std::int64_t edit_row_ = 0, edit_col_ = 0;
-  double edit_value_ = 0;
+  engine::Element edit_value_;
+  bool edit_refused_ = false;
 };
 
 }  // namespace fit_storm

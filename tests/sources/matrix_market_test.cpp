@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "element.hpp"
 #include "source_fixture.hpp"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(MatrixMarketFiles, SymmetricEditsChangeBothMirrorCellsAndSaySo) {
                                  "1 3 4\n");
   auto file = sources::open_file(path, {});
   const engine::Matrix& matrix = file->matrix();
-  EXPECT_EQ(matrix.kind, engine::Kind::I4);
+  EXPECT_EQ(matrix.kind, engine::Kind::I8);
   EXPECT_EQ(matrix.note, "sparse, 3 stored, symmetric");
   EXPECT_EQ(cells(matrix), (Grid{{5, -2, 4}, {-2, 0, 0}, {4, 0, 0}}));
   // A block off the corner sees the mirror too.
@@ -130,19 +131,73 @@ TEST_F(MatrixMarketFiles, PatternIsReadOnlyOnesAndRepeatsAreSummed) {
   EXPECT_EQ(repeated->matrix().note, "sparse, 2 stored, repeated entries summed");
 }
 
-TEST_F(MatrixMarketFiles, IntegersBeyond32BitsAreShownAsDoublesAndStayIntegers) {
-  const std::string path = write("i.mtx",
-                                 "%%MatrixMarket matrix array integer general\n"
-                                 "2 1\n4294967296\n-3\n");
-  auto file = sources::open_file(path, {});
-  const engine::Matrix& matrix = file->matrix();
-  EXPECT_EQ(matrix.kind, engine::Kind::R8);
-  EXPECT_EQ(matrix.note, "64-bit integers");
-  EXPECT_EQ(cells(matrix), (Grid{{4294967296.0}, {-3}}));
-  EXPECT_EQ(edit(matrix, 1, 0, 2.5).message, "The file holds integers: 2.5 is not one");
-  EXPECT_TRUE(edit(matrix, 1, 0, 6).ok);
-  EXPECT_EQ(file->save(), std::nullopt);
-  EXPECT_EQ(read("i.mtx"), "%%MatrixMarket matrix array integer general\n2 1\n4294967296\n6\n");
+// Cell (i, j) of an int64 matrix exactly, through its own bytes.
+std::int64_t integer_at(const engine::Matrix& matrix, std::int64_t i, std::int64_t j) {
+  unsigned char element[8] = {};
+  EXPECT_TRUE(std::get<engine::BlockSource*>(matrix.access)->read_block(i, j, 1, 1, element).ok);
+  return engine::decode_element(engine::Kind::I8, element).integer;
+}
+
+engine::SourceResult store_integer(const engine::Matrix& matrix, std::int64_t i, std::int64_t j,
+                                   std::int64_t value) {
+  engine::Element element{.kind = engine::Kind::I8};
+  element.integer = value;
+  unsigned char bytes[8];
+  engine::encode_element(element, bytes);
+  return std::get<engine::BlockSource*>(matrix.access)->write_cell(i, j, bytes);
+}
+
+// Integer files are int64 throughout: values a double cannot hold are shown, mirrored and
+// saved exactly, in dense and sparse files alike.
+TEST_F(MatrixMarketFiles, IntegerFilesAreExact64BitIntegers) {
+  constexpr std::int64_t kBig = 9007199254740993;  // 2^53 + 1
+  const std::string dense = write("i.mtx",
+                                  "%%MatrixMarket matrix array integer general\n"
+                                  "3 1\n9223372036854775807\n-9223372036854775808\n+7\n");
+  {
+    auto file = sources::open_file(dense, {});
+    const engine::Matrix& matrix = file->matrix();
+    EXPECT_EQ(matrix.kind, engine::Kind::I8);
+    EXPECT_EQ(matrix.note, "");
+    EXPECT_EQ(integer_at(matrix, 0, 0), INT64_MAX);
+    EXPECT_EQ(integer_at(matrix, 1, 0), INT64_MIN);
+    EXPECT_TRUE(store_integer(matrix, 2, 0, kBig).ok);
+    EXPECT_EQ(integer_at(matrix, 2, 0), kBig);
+    EXPECT_EQ(file->save(), std::nullopt);
+  }
+  EXPECT_EQ(read("i.mtx"),
+            "%%MatrixMarket matrix array integer general\n"
+            "3 1\n9223372036854775807\n-9223372036854775808\n9007199254740993\n");
+
+  const std::string sparse = write("s.mtx",
+                                   "%%MatrixMarket matrix coordinate integer symmetric\n"
+                                   "2 2 1\n1 2 9007199254740995\n");
+  {
+    auto file = sources::open_file(sparse, {});
+    const engine::Matrix& matrix = file->matrix();
+    EXPECT_EQ(integer_at(matrix, 1, 0), kBig + 2);
+    EXPECT_EQ(integer_at(matrix, 0, 1), kBig + 2);
+    EXPECT_EQ(store_integer(matrix, 0, 1, -kBig).message, "Mirror cell (2, 1) changed too");
+    EXPECT_EQ(integer_at(matrix, 1, 0), -kBig);
+    EXPECT_TRUE(store_integer(matrix, 1, 1, INT64_MIN + 1).ok);
+    EXPECT_EQ(file->save(), std::nullopt);
+  }
+  EXPECT_EQ(read("s.mtx"),
+            "%%MatrixMarket matrix coordinate integer symmetric\n"
+            "2 2 2\n1 2 -9007199254740993\n2 2 -9223372036854775807\n");
+
+  // A skew-symmetric mirror that no 64-bit integer holds is refused, nothing stored.
+  auto skew = sources::open_file(write("k.mtx",
+                                       "%%MatrixMarket matrix array integer skew-symmetric\n"
+                                       "2 2\n9223372036854775807\n"),
+                                 {});
+  EXPECT_EQ(integer_at(skew->matrix(), 0, 1), -INT64_MAX);
+  EXPECT_EQ(store_integer(skew->matrix(), 0, 1, INT64_MIN).message,
+            "The mirror cell would need 9223372036854775808, beyond 64-bit integers");
+  EXPECT_EQ(integer_at(skew->matrix(), 1, 0), INT64_MAX);
+  EXPECT_EQ(store_integer(skew->matrix(), 0, 1, -kBig).message,
+            "Mirror cell (2, 1) changed too, to 9007199254740993");
+  EXPECT_EQ(integer_at(skew->matrix(), 1, 0), kBig);
 }
 
 TEST_F(MatrixMarketFiles, UneditedValuesKeepTheirExactTextOnSave) {
@@ -243,6 +298,14 @@ TEST_F(MatrixMarketFiles, MalformedFilesNameTheLineAndColumn) {
       {coordinate + "2 2 3\n1 1 1\n", ": the file ends after 1 of the 3 entries"},
       {"%%MatrixMarket matrix coordinate integer general\n1 1 1\n1 1 1.5\n",
        ":3:5: not an integer: '1.5'"},
+      {"%%MatrixMarket matrix coordinate integer general\n1 2 2\n1 1 1\n1 2 9223372036854775808\n",
+       ":4:5: integer beyond 64 bits (-9223372036854775808 to 9223372036854775807): "
+       "'9223372036854775808'"},
+      {"%%MatrixMarket matrix array integer general\n2 1\n-9223372036854775809\n1\n",
+       ":3:1: integer beyond 64 bits"},
+      {"%%MatrixMarket matrix coordinate integer general\n1 1 2\n1 1 9223372036854775807\n"
+       "1 1 1\n",
+       ": the repeated entries at (1, 1) add up beyond 64-bit integers"},
       {"%%MatrixMarket matrix coordinate real symmetric\n2 3 0\n",
        ":2:1: a symmetric or skew-symmetric matrix must be square"},
       {"%%MatrixMarket matrix coordinate real skew-symmetric\n2 2 1\n1 1 1\n",

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,6 +23,7 @@ using source_test::open_error;
 using source_test::stored;
 
 using Grid = std::vector<std::vector<double>>;
+using engine::Kind;
 
 class NpyFiles : public source_test::FileFolder {};
 
@@ -69,99 +71,126 @@ TEST_F(NpyFiles, NativeTypesAreViewedAndEditedInPlaceInEveryVersionAndOrder) {
   check_in_place<std::int32_t>(*this, "<i4", engine::Kind::I4);
 }
 
-struct Converted {
-  std::string descr;
-  std::string data;  // [[a, b, c], [d, e, f]] in C order
-  engine::Kind kind;
-  std::string note;
-  Grid values;
+// One element's native bytes, and the same in the other byte order (a complex swaps each
+// part on its own).
+struct Typed {
+  std::string native;
+  std::string swapped;
 };
 
-TEST_F(NpyFiles, OtherTypesAreConvertedReadOnly) {
-  const double big = 9007199254740993.0;  // 2^53 + 1 rounds to 2^53 as a double
-  const std::vector<Converted> cases = {
-      {"|i1",
-       stored<std::int8_t>({-128, -1, 0, 1, 2, 127}),
-       engine::Kind::I2,
-       "converted from i1",
-       {{-128, -1, 0}, {1, 2, 127}}},
-      {"|u1",
-       stored<std::uint8_t>({0, 1, 2, 128, 254, 255}),
-       engine::Kind::I2,
-       "converted from u1",
-       {{0, 1, 2}, {128, 254, 255}}},
-      {"|b1",
-       stored<std::uint8_t>({0, 1, 0, 1, 1, 0}),
-       engine::Kind::I2,
-       "converted from bool",
-       {{0, 1, 0}, {1, 1, 0}}},
-      {"<u2",
-       stored<std::uint16_t>({0, 1, 65535, 32768, 7, 8}),
-       engine::Kind::I4,
-       "converted from u2",
-       {{0, 1, 65535}, {32768, 7, 8}}},
-      {"<u4",
-       stored<std::uint32_t>({0, 1, 4294967295u, 2147483648u, 7, 8}),
-       engine::Kind::R8,
-       "converted from u4",
-       {{0, 1, 4294967295.0}, {2147483648.0, 7, 8}}},
-      {"<i8",
-       stored<std::int64_t>(
-           {-1, std::numeric_limits<std::int64_t>::min(), 9007199254740993, 0, 5, 6}),
-       engine::Kind::R8,
-       "converted from i8",
-       {{-1, -9223372036854775808.0, big}, {0, 5, 6}}},
-      {"<u8",
-       stored<std::uint64_t>({0, 18446744073709551615u, 3, 4, 5, 6}),
-       engine::Kind::R8,
-       "converted from u8",
-       {{0, 18446744073709551615.0, 3}, {4, 5, 6}}},
-      // Half floats: 1, -2, 65504 (largest), 2^-24 (smallest subnormal), infinity, 0.5.
-      {"<f2",
-       stored<std::uint16_t>({0x3c00, 0xc000, 0x7bff, 0x0001, 0x7c00, 0x3800}),
-       engine::Kind::R4,
-       "converted from f2",
-       {{1, -2, 65504}, {std::ldexp(1.0, -24), std::numeric_limits<double>::infinity(), 0.5}}},
-      {">f4",
-       stored<float>({1.5f, -2, 3, 4, 5, 6}, true),
-       engine::Kind::R4,
-       "converted from big-endian f4",
-       {{1.5, -2, 3}, {4, 5, 6}}},
-      {">f8",
-       stored<double>({1.25, -2, 3, 4, 5, 1e300}, true),
-       engine::Kind::R8,
-       "converted from big-endian f8",
-       {{1.25, -2, 3}, {4, 5, 1e300}}},
-      {">i2",
-       stored<std::int16_t>({-32768, -1, 0, 1, 2, 32767}, true),
-       engine::Kind::I2,
-       "converted from big-endian i2",
-       {{-32768, -1, 0}, {1, 2, 32767}}},
-      {">i4",
-       stored<std::int32_t>({-2147483647 - 1, -1, 0, 1, 2, 2147483647}, true),
-       engine::Kind::I4,
-       "converted from big-endian i4",
-       {{-2147483648.0, -1, 0}, {1, 2, 2147483647}}},
+template <typename T>
+Typed typed(std::vector<T> values) {
+  return {stored(values), stored(values, true)};
+}
+
+template <typename T>
+Typed typed_complex(std::vector<T> parts) {
+  return {stored(parts), stored(parts, true)};
+}
+
+struct EveryType {
+  std::string code;  // the descr without its byte order
+  engine::Kind kind;
+  Typed data;    // six elements, [[a, b, c], [d, e, f]] in C order
+  Typed edited;  // a new last element
+};
+
+// Each type's extremes: limits, 2^53 + 1, negative zero, subnormals, nan and infinities.
+std::vector<EveryType> every_type() {
+  const double inf = std::numeric_limits<double>::infinity();
+  const float finf = std::numeric_limits<float>::infinity();
+  return {
+      {"i1", Kind::I1, typed<std::int8_t>({-128, -1, 0, 1, 2, 127}), typed<std::int8_t>({-7})},
+      {"u1", Kind::U1, typed<std::uint8_t>({0, 1, 2, 128, 254, 255}), typed<std::uint8_t>({200})},
+      {"b1", Kind::Bool, typed<std::uint8_t>({0, 1, 0, 1, 1, 0}), typed<std::uint8_t>({1})},
+      {"i2", Kind::I2, typed<std::int16_t>({-32768, -1, 0, 1, 2, 32767}),
+       typed<std::int16_t>({-300})},
+      {"u2", Kind::U2, typed<std::uint16_t>({0, 1, 65535, 32768, 7, 8}),
+       typed<std::uint16_t>({65534})},
+      {"i4", Kind::I4, typed<std::int32_t>({INT32_MIN, -1, 0, 1, 2, INT32_MAX}),
+       typed<std::int32_t>({-70000})},
+      {"u4", Kind::U4, typed<std::uint32_t>({0, 1, UINT32_MAX, 2147483648u, 7, 8}),
+       typed<std::uint32_t>({4000000000u})},
+      {"i8", Kind::I8, typed<std::int64_t>({-1, INT64_MIN, 9007199254740993, 0, INT64_MAX, 6}),
+       typed<std::int64_t>({-9007199254740993})},
+      {"u8", Kind::U8, typed<std::uint64_t>({0, UINT64_MAX, 9007199254740993u, 4, 5, 6}),
+       typed<std::uint64_t>({18446744073709551557u})},
+      // Halves: 1, -0, 65504 (largest), 2^-24 (smallest subnormal), -inf, nan.
+      {"f2", Kind::F2, typed<std::uint16_t>({0x3c00, 0x8000, 0x7bff, 0x0001, 0xfc00, 0x7e00}),
+       typed<std::uint16_t>({0x2e66})},
+      {"f4", Kind::R4, typed<float>({1.5f, -0.0f, 1e-45f, FLT_MAX, -finf, std::nanf("")}),
+       typed<float>({0.1f})},
+      {"f8", Kind::R8, typed<double>({1.25, -0.0, 5e-324, 1e300, -inf, std::nan("")}),
+       typed<double>({0.1})},
+      {"c8", Kind::C8,
+       typed_complex<float>({3, -4, -0.0f, 1e-45f, finf, std::nanf(""), 1, 0, 0, 1, 2, 2}),
+       typed_complex<float>({0.5f, -0.25f})},
+      {"c16", Kind::C16,
+       typed_complex<double>({3, -4, -0.0, 5e-324, inf, std::nan(""), 1, 0, 0, 1, 2, 2}),
+       typed_complex<double>({0.1, -1e300})},
   };
-  for (const Converted& c : cases) {
-    SCOPED_TRACE(c.descr);
-    const std::string bytes = npy_file(1, npy_dictionary(c.descr, false, {2, 3}), c.data);
-    const std::string path = write("m.npy", bytes);
-    auto file = sources::open_file(path, {});
-    const engine::Matrix& matrix = file->matrix();
-    EXPECT_EQ(matrix.kind, c.kind);
-    EXPECT_TRUE(matrix.read_only);
-    EXPECT_EQ(matrix.note, c.note);
-    ASSERT_TRUE(std::holds_alternative<engine::BlockSource*>(matrix.access));
-    EXPECT_EQ(cells(matrix), c.values);
-    // A block inside the matrix, not at its corner.
-    EXPECT_EQ(cell(matrix, 1, 2), c.values[1][2]);
-    EXPECT_FALSE(edit(matrix, 0, 0, 1).ok);
-    EXPECT_EQ(read("m.npy"), bytes);
+}
+
+// Every numeric type in either byte order and either memory order: each element delivered
+// with exactly its value in the machine's order, and an edit stored in the file's order.
+TEST_F(NpyFiles, EveryTypeInEitherByteOrderIsViewedAndEditedInPlace) {
+  for (const EveryType& t : every_type()) {
+    const std::size_t size = engine::element_size(t.kind);
+    for (const bool big : {false, true}) {
+      if (size == 1 && big) continue;
+      for (const bool fortran : {false, true}) {
+        const std::string descr = (size == 1 ? "|" : big ? ">" : "<") + t.code;
+        SCOPED_TRACE(descr + (fortran ? " F" : " C"));
+        const std::string& file_data = big ? t.data.swapped : t.data.native;
+        // The file's element order: C order as given, or the columns one after another.
+        std::string data;
+        for (const int k :
+             fortran ? std::vector<int>{0, 3, 1, 4, 2, 5} : std::vector<int>{0, 1, 2, 3, 4, 5})
+          data += file_data.substr(static_cast<std::size_t>(k) * size, size);
+        const std::string bytes = npy_file(1, npy_dictionary(descr, fortran, {2, 3}), data);
+        const std::string path = write("m.npy", bytes);
+        {
+          auto file = sources::open_file(path, {});
+          const engine::Matrix& matrix = file->matrix();
+          EXPECT_EQ(matrix.kind, t.kind);
+          EXPECT_FALSE(matrix.read_only);
+          EXPECT_EQ(matrix.note, "");
+          auto* source = std::get<engine::BlockSource*>(matrix.access);
+          std::string block(6 * size, '\0');
+          ASSERT_TRUE(source->read_block(0, 0, 2, 3, block.data()).ok);
+          for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 3; ++j) {
+              const auto at = static_cast<std::size_t>(i + 2 * j) * size;
+              EXPECT_EQ(block.substr(at, size),
+                        t.data.native.substr(static_cast<std::size_t>(3 * i + j) * size, size))
+                  << i << "," << j;
+            }
+          }
+          ASSERT_TRUE(source->write_cell(1, 2, t.edited.native.data()).ok);
+          EXPECT_EQ(file->flush(), std::nullopt);
+        }
+        // Element (1, 2) is the last one in either order.
+        const std::string& stored_edit = big ? t.edited.swapped : t.edited.native;
+        EXPECT_EQ(read("m.npy"), bytes.substr(0, bytes.size() - size) + stored_edit);
+      }
+    }
   }
 }
 
-TEST_F(NpyFiles, FortranOrderIsConvertedToo) {
+TEST_F(NpyFiles, AnElementThatIsNotAlignedIsReadAndEditedToo) {
+  // A hand-written header of 71 bytes: the data starts at byte 81, off any 8-byte boundary.
+  std::string header = npy_dictionary("<f8", false, {2});
+  header.resize(70, ' ');
+  std::string bytes = std::string("\x93NUMPY\x01\x00", 8) + static_cast<char>(71) + '\0' + header +
+                      '\n' + stored<double>({1, 2});
+  const std::string path = write("m.npy", bytes);
+  auto file = sources::open_file(path, {});
+  EXPECT_EQ(cells(file->matrix()), (Grid{{1}, {2}}));
+  EXPECT_TRUE(edit(file->matrix(), 1, 0, -3).ok);
+  EXPECT_EQ(cells(file->matrix()), (Grid{{1}, {-3}}));
+}
+
+TEST_F(NpyFiles, BigEndianFortranOrderIsReadBlockByBlock) {
   const std::string path =
       write("m.npy", npy_file(2, npy_dictionary(">i4", true, {2, 3}),
                               stored(two_by_three<std::int32_t>(true, -1), true)));
@@ -181,10 +210,10 @@ TEST_F(NpyFiles, OneDimensionIsAColumnAndNoDimensionIsOneCell) {
   EXPECT_EQ(column->matrix().rows, 4);
   EXPECT_EQ(column->matrix().cols, 1);
   EXPECT_EQ(cells(column->matrix()), (Grid{{1}, {2}, {3}, {4}}));
-  auto converted = sources::open_file(write("u.npy", npy_file(1, npy_dictionary("|u1", false, {3}),
-                                                              stored<std::uint8_t>({7, 8, 9}))),
-                                      {});
-  EXPECT_EQ(cells(converted->matrix()), (Grid{{7}, {8}, {9}}));
+  auto bytes = sources::open_file(write("u.npy", npy_file(1, npy_dictionary("|u1", false, {3}),
+                                                          stored<std::uint8_t>({7, 8, 9}))),
+                                  {});
+  EXPECT_EQ(cells(bytes->matrix()), (Grid{{7}, {8}, {9}}));
   auto scalar = sources::open_file(
       write("s.npy", npy_file(1, npy_dictionary("<i4", false, {}), stored<std::int32_t>({42}))),
       {});
@@ -248,8 +277,8 @@ TEST_F(NpyFiles, HeadersThatLieAreRefusedSayingWhatIsWrong) {
       {npy_file(1, npy_dictionary("<f8", false, {3, 3}), f8x4),
        "shape (3, 3) of '<f8' needs 72 bytes of data, the file holds 32"},
       {npy_file(1, npy_dictionary("<f8", false, {0, 3}), ""), "the array is empty (shape (0, 3))"},
-      {npy_file(1, npy_dictionary("<c16", false, {2}), f8x4),
-       "unsupported element type '<c16' (complex numbers)"},
+      {npy_file(1, npy_dictionary("<c32", false, {2}), f8x4),
+       "unsupported element type '<c32' (complex size)"},
       {npy_file(1, npy_dictionary("|O", false, {2}), f8x4),
        "unsupported element type '|O' (Python objects)"},
       {npy_file(1, npy_dictionary("<U3", false, {1}), f8x4),

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "source_fixture.hpp"
 
@@ -62,9 +63,9 @@ with open('v3.npy', 'wb') as f:
   for (const Case& c : std::vector<Case>{{"f8.npy", engine::Kind::R8, 0},
                                          {"f4f.npy", engine::Kind::R4, 0},
                                          {"i2be.npy", engine::Kind::I2, 0},
-                                         {"u1.npy", engine::Kind::I2, 0},
-                                         {"f2.npy", engine::Kind::R4, 0},
-                                         {"i8.npy", engine::Kind::R8, -1099511627776.0},
+                                         {"u1.npy", engine::Kind::U1, 0},
+                                         {"f2.npy", engine::Kind::F2, 0},
+                                         {"i8.npy", engine::Kind::I8, -1099511627776.0},
                                          {"v2.npy", engine::Kind::R8, 0},
                                          {"v3.npy", engine::Kind::R8, 0}}) {
     SCOPED_TRACE(c.name);
@@ -117,6 +118,75 @@ e = base.astype('<f4'); e[0, 2] = 1.5; check('f4f.npy', e)
 assert np.load('f4f.npy').flags.f_contiguous
 e = base.astype('<i2'); e[2, 0] = -32768; check('i2.npy', e)
 e = np.stack([base + 1000 * k for k in range(3)]).astype('<i4'); e[1, 1, 1] = 77; check('cube.npy', e)
+)"));
+}
+
+// Every numeric dtype in both byte orders and both memory orders, numpy's own files with
+// each type's extremes: the viewer delivers exactly numpy's values (compared as bytes, so
+// nan, -0 and 64-bit integers beyond 2^53 count), and numpy reads back an edit in the same
+// dtype, byte order and memory order.
+TEST_F(NumpyFiles, EveryDtypeInEitherOrderReadsExactlyAndTakesEdits) {
+  ASSERT_TRUE(python(R"(
+names = []
+for code in ('i1', 'u1', '?', 'i2', 'u2', 'i4', 'u4', 'i8', 'u8', 'f2', 'f4', 'f8', 'c8', 'c16'):
+    t = np.dtype(code)
+    if t.kind in 'iu':
+        i = np.iinfo(t)
+        values = [i.min, i.max, 0, 1, min(i.max, 2**53 + 1), i.max - 1]
+        new = i.max - 2
+    elif t.kind == 'b':
+        values, new = [True, False, True, False, False, True], True
+    else:
+        f = np.finfo(t)
+        values = [-0.0, f.smallest_subnormal, f.max, np.nan, -np.inf, 0.1]
+        new = -1 / 3
+        if t.kind == 'c':
+            values = [complex(v, w) for v, w in zip(values, values[::-1])]
+            new = complex(0.1, -2)
+    for order in '<>':
+        for memory in 'CF':
+            d = t.newbyteorder(order) if t.itemsize > 1 else t
+            a = np.array(values, dtype=t).reshape(2, 3).astype(d, order=memory)
+            name = '%s%s%s' % (code.replace('?', 'b1'), {'<': 'le', '>': 'be'}[order], memory)
+            np.save(name + '.npy', a)
+            with open(name + '.raw', 'wb') as f:
+                f.write(a.astype(t.newbyteorder('=')).tobytes(order='F'))
+            with open(name + '.new', 'wb') as f:
+                f.write(np.array([new], dtype=t.newbyteorder('=')).tobytes())
+            names.append(name)
+with open('names.txt', 'w') as f:
+    f.write('\n'.join(names))
+)"));
+  std::istringstream names(read("names.txt"));
+  std::string name;
+  int files = 0;
+  while (std::getline(names, name)) {
+    SCOPED_TRACE(name);
+    ++files;
+    auto file = sources::open_file(path(name + ".npy"), {});
+    const engine::Matrix& matrix = file->matrix();
+    ASSERT_EQ(matrix.rows, 2);
+    ASSERT_EQ(matrix.cols, 3);
+    EXPECT_FALSE(matrix.read_only);
+    const std::string raw = read(name + ".raw");
+    ASSERT_EQ(raw.size(), 6 * engine::element_size(matrix.kind));
+    std::string block(raw.size(), '\0');
+    auto* source = std::get<engine::BlockSource*>(matrix.access);
+    ASSERT_TRUE(source->read_block(0, 0, 2, 3, block.data()).ok);
+    EXPECT_EQ(block, raw);
+    ASSERT_TRUE(source->write_cell(1, 2, read(name + ".new").data()).ok);
+    EXPECT_EQ(file->flush(), std::nullopt);
+  }
+  EXPECT_EQ(files, 14 * 4);
+  EXPECT_TRUE(python(R"(
+for name in open('names.txt').read().split():
+    a = np.load(name + '.npy')
+    t = a.dtype
+    assert (name[-3:-1] == 'be') == (t.byteorder == '>' or (t.byteorder == '=' and not np.little_endian and t.itemsize > 1)) or t.itemsize == 1, name
+    assert a.flags.f_contiguous == (name[-1] == 'F'), name
+    expected = np.frombuffer(open(name + '.raw', 'rb').read(), dtype=t.newbyteorder('=')).reshape(2, 3, order='F').copy()
+    expected[1, 2] = np.frombuffer(open(name + '.new', 'rb').read(), dtype=t.newbyteorder('='))[0]
+    assert a.astype(t.newbyteorder('=')).tobytes() == expected.tobytes(), (name, a, expected)
 )"));
 }
 

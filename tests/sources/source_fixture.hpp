@@ -64,7 +64,7 @@ inline double cell(const engine::Matrix& matrix, std::int64_t i, std::int64_t j)
     return sources::load_element(matrix.kind,
                                  memory->base + i * memory->row_stride + j * memory->col_stride);
   }
-  unsigned char element[8] = {};
+  unsigned char element[16] = {};
   auto* source = std::get<engine::BlockSource*>(matrix.access);
   const engine::SourceResult result = source->read_block(i, j, 1, 1, element);
   EXPECT_TRUE(result.ok) << result.message;
@@ -98,7 +98,7 @@ inline std::vector<std::vector<double>> cells(const engine::Matrix& matrix) {
 // An accepted Edit of cell (i, j): a store into memory or one write_cell.
 inline engine::SourceResult edit(const engine::Matrix& matrix, std::int64_t i, std::int64_t j,
                                  double value) {
-  unsigned char element[8] = {};
+  unsigned char element[16] = {};
   sources::store_element(matrix.kind, element, 0, value);
   if (const auto* memory = std::get_if<engine::MemoryAccess>(&matrix.access)) {
     std::memcpy(memory->base + i * memory->row_stride + j * memory->col_stride, element,
