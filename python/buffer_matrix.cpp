@@ -1,8 +1,9 @@
 #include "buffer_matrix.hpp"
 
-#include <cstring>
+#include <bit>
 #include <string>
 
+#include "buffer_format.hpp"
 #include "python_errors.hpp"
 
 namespace pymatview {
@@ -10,70 +11,19 @@ namespace pymatview {
 namespace {
 
 constexpr const char* kSupported =
-    "matview views arrays of one or two dimensions of float32, float64, int16 or int32 "
-    "(buffer formats 'f', 'd', 'h', 'i') in native byte order";
-
-bool little_endian() {
-  const std::uint16_t probe = 1;
-  unsigned char first = 0;
-  std::memcpy(&first, &probe, 1);
-  return first == 1;
-}
-
-// Whether a byte-order prefix names this machine's order: native ('@', '='), or '<' / '>' /
-// '!' when they happen to match it.
-bool native_order(char prefix) {
-  switch (prefix) {
-    case '@':
-    case '=':
-      return true;
-    case '<':
-      return little_endian();
-    case '>':
-    case '!':
-      return !little_endian();
-    default:
-      return false;
-  }
-}
+    "matview views arrays of one or two dimensions of int8, int16, int32, int64, uint8, uint16, "
+    "uint32, uint64, float16, float32, float64, complex64, complex128 or bool (buffer formats "
+    "'b' 'B' 'h' 'H' 'i' 'I' 'l' 'L' 'q' 'Q' 'e' 'f' 'd' 'Zf' 'Zd' '?') in either byte order";
 
 std::string describe_format(const char* format) {
   return format == nullptr ? std::string("'B'") : "'" + std::string(format) + "'";
 }
 
-}  // namespace
+// The other byte order than this machine's, as a note for the header.
+constexpr const char* kSwappedNote =
+    std::endian::native == std::endian::little ? "big-endian" : "little-endian";
 
-std::optional<engine::Kind> kind_of_format(const char* format, Py_ssize_t itemsize) {
-  // A buffer without a format holds unsigned bytes.
-  if (format == nullptr) return std::nullopt;
-  const char* code = format;
-  if (*code != '\0' && std::strchr("@=<>!", *code) != nullptr) {
-    if (!native_order(*code)) return std::nullopt;
-    ++code;
-  }
-  if (code[0] == '\0' || code[1] != '\0') return std::nullopt;
-  switch (code[0]) {
-    case 'f':
-      if (itemsize == 4) return engine::Kind::R4;
-      break;
-    case 'd':
-      if (itemsize == 8) return engine::Kind::R8;
-      break;
-    // Signed integers by their size: 'l' is 4 bytes in the standard sizes ('=l') and 8 in
-    // native ones on 64-bit Linux.
-    case 'h':
-    case 'i':
-    case 'l':
-    case 'q':
-    case 'n':
-      if (itemsize == 2) return engine::Kind::I2;
-      if (itemsize == 4) return engine::Kind::I4;
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
-}
+}  // namespace
 
 BorrowedBuffer::~BorrowedBuffer() {
   if (held_) PyBuffer_Release(&view_);
@@ -122,8 +72,8 @@ bool BorrowedBuffer::take(PyObject* object, std::optional<bool> want_writable) {
                  static_cast<int>(view_.ndim));
     return false;
   }
-  const auto kind = kind_of_format(view_.format, view_.itemsize);
-  if (!kind) {
+  const auto items = items_of_format(view_.format, view_.itemsize);
+  if (!items) {
     PyErr_Format(PyExc_TypeError, "%s; this one has format %s (%zd-byte items)", kSupported,
                  describe_format(view_.format).c_str(), view_.itemsize);
     return false;
@@ -134,9 +84,13 @@ bool BorrowedBuffer::take(PyObject* object, std::optional<bool> want_writable) {
                     "one is made of pointers (suboffsets)");
     return false;
   }
-  kind_ = *kind;
-  for (int d = 0; d < view_.ndim; ++d) {
-    const Py_ssize_t extent = view_.shape[d];
+  kind_ = items->kind;
+  // Exporters may leave out the shape of one dimension and the strides of C order (ctypes
+  // arrays do, whatever is asked for).
+  const Py_ssize_t extents[2] = {
+      view_.shape != nullptr ? view_.shape[0] : view_.len / view_.itemsize,
+      view_.ndim == 2 ? view_.shape[1] : 1};
+  for (const Py_ssize_t extent : extents) {
     if (extent < 1) {
       PyErr_SetString(PyExc_ValueError, "the array is empty: there is nothing to view");
       return false;
@@ -148,19 +102,39 @@ bool BorrowedBuffer::take(PyObject* object, std::optional<bool> want_writable) {
       return false;
     }
   }
+  rows_ = extents[0];
+  cols_ = extents[1];
+  if (view_.strides != nullptr) {
+    row_stride_ = view_.strides[0];
+    col_stride_ = view_.ndim == 2 ? view_.strides[1] : view_.itemsize;
+  } else {
+    row_stride_ = cols_ * view_.itemsize;
+    col_stride_ = view_.itemsize;
+  }
+  if (items->swapped) swapped_ = std::make_unique<SwappedBufferSource>(kind_, memory(), writable_);
   return true;
+}
+
+engine::MemoryAccess BorrowedBuffer::memory() const {
+  engine::MemoryAccess access;
+  access.base = static_cast<std::byte*>(view_.buf);
+  access.row_stride = row_stride_;
+  access.col_stride = col_stride_;
+  return access;
 }
 
 engine::Matrix BorrowedBuffer::matrix() const {
   engine::Matrix matrix;
   matrix.kind = kind_;
-  matrix.rows = view_.shape[0];
-  matrix.cols = view_.ndim == 2 ? view_.shape[1] : 1;
-  engine::MemoryAccess access;
-  access.base = static_cast<std::byte*>(view_.buf);
-  access.row_stride = view_.strides[0];
-  access.col_stride = view_.ndim == 2 ? view_.strides[1] : view_.itemsize;
-  matrix.access = access;
+  matrix.rows = rows_;
+  matrix.cols = cols_;
+  if (swapped_) {
+    matrix.access = static_cast<engine::BlockSource*>(swapped_.get());
+    matrix.note = kSwappedNote;
+  } else {
+    matrix.access = memory();
+  }
+  matrix.type_names = engine::TypeNames::Numpy;
   matrix.read_only = !writable_;
   matrix.first_row_label = 0;
   matrix.first_col_label = 0;

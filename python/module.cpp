@@ -1,13 +1,19 @@
 // The compiled part of the `matview` package; the package's __init__.py documents it.
 #include "file_calls.hpp"
 #include "view_calls.hpp"
+#include "view_probe.hpp"
 
 namespace {
 
 PyMethodDef methods[] = {
     {"view", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view)),
      METH_VARARGS | METH_KEYWORDS,
-     "view(a, title=None, read_only=None)\n--\n\nViews and edits an array in place."},
+     "view(a, title=None, read_only=None)\n--\n\n"
+     "Views and edits an array in place: any buffer of one or two dimensions (a numpy array\n"
+     "or a slice of one, np.memmap, array.array, memoryview, bytearray) of integers, floats,\n"
+     "complex numbers or bools in either byte order. Edits land in a's own memory; a\n"
+     "temporary copy (a.T.copy(), a.astype(...), np.asarray(a_list)) is edited, not the\n"
+     "original."},
     {"view_file", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view_file)),
      METH_VARARGS | METH_KEYWORDS,
      "view_file(path, *, read_only=False, title=None, at=None, dataset=None)\n--\n\n"
@@ -25,6 +31,11 @@ PyMethodDef methods[] = {
      METH_VARARGS | METH_KEYWORDS,
      "_script_next_view(keys, columns=80, rows=25)\n--\n\n"
      "For tests: the next view runs headless with these keys on a screen of that size."},
+    {"_view_values",
+     reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view_values)),
+     METH_VARARGS | METH_KEYWORDS,
+     "_view_values(a, read_only=None)\n--\n\n"
+     "For tests: the type, note, read-only flag and values view would show of a."},
     {"_last_screen", pymatview::last_screen_text, METH_NOARGS,
      "_last_screen()\n--\n\nFor tests: the screen at the end of the last headless view."},
     {nullptr, nullptr, 0, nullptr},

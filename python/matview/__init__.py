@@ -5,15 +5,19 @@
     matview.view(a)          # full screen; an accepted Edit is written into a
 
 view(a, title=None, read_only=None)
-    a is any object with the buffer protocol (a numpy array, np.memmap, memoryview,
-    array.array) of one or two dimensions whose items are float32, float64, int16 or int32
-    in native byte order (buffer formats 'f', 'd', 'h', 'i'), in any layout: C or Fortran
-    order, slices with steps, negative strides. The viewer reads the object's own memory;
-    nothing is copied, and an edit lands in the object. A one-dimensional buffer shows as
-    one column. Rows and columns are labelled from 0. read_only=None opens read-only
-    exactly when the buffer is; True never writes; False insists on a writable buffer
-    (ValueError otherwise). Any other item format, or more dimensions, raises TypeError.
-    Returns None once the user quits.
+    a is any object with the buffer protocol of one or two dimensions whose items are
+    int8/16/32/64, uint8/16/32/64, float16/32/64, complex64/128 or bool (buffer formats
+    'b' 'B' 'h' 'H' 'i' 'I' 'l' 'L' 'q' 'Q' 'e' 'f' 'd' 'Zf' 'Zd' '?') in either byte
+    order, in any layout: C or Fortran order, slices with steps, negative strides.
+    Buffers are views: a numpy array (or a slice, a.T, np.memmap), array.array, memoryview
+    or bytearray is read in its own memory, nothing copied, and an edit lands in it; items
+    in the other byte order are converted as they are shown and written back in their own
+    order. A temporary copy (a.T.copy(), a.astype(...), np.asarray(a_list), a[::2] of an
+    array.array) is viewed all the same, but edits change the copy only. A one-dimensional
+    buffer shows as one column. Rows and columns are labelled from 0. read_only=None opens
+    read-only exactly when the buffer is; True never writes; False insists on a writable
+    buffer (ValueError otherwise). Any other item format, or more dimensions, raises
+    TypeError. Returns None once the user quits.
 
     Inside the viewer Ctrl+C is an ordinary key, not KeyboardInterrupt; the terminal comes
     back to the prompt as it was. Without a terminal (a notebook kernel, output redirected)
@@ -49,10 +53,11 @@ _script_next_view(keys) and _last_screen()
     emulated screen with the scripted keys instead of the terminal, and returns once the
     viewer waits for a key after the script; _last_screen() is that screen as text. A key
     script is a list of str: "<Enter>", "<Esc>", "<Up>", "<PgDn>", "<F1>", "<C-c>" ... name
-    keys, any other string is typed.
+    keys, any other string is typed. _view_values(a) is what view would show of a, without
+    a screen: {"type", "note", "read_only", "values"}.
 """
 
-from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source, view,
-                       view_file)
+from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source,
+                       _view_values, view, view_file)
 
 __all__ = ["FileError", "view", "view_file"]

@@ -18,27 +18,24 @@ def headless():
 @pytest.mark.parametrize(
     "a, says",
     [
-        (np.zeros(3, np.complex128), "'Zd'"),
+        (np.zeros(3, np.clongdouble), "'Zg'"),
+        (np.zeros(3, np.longdouble), "'g'"),
         (np.array([1, "x", None], dtype=object), "'O'"),
+        (np.zeros(2, "S3"), "'3s'"),
+        (np.zeros(2, [("a", "<i4"), ("b", "<f8")]), "'T{"),
         (np.zeros((2, 2, 2)), "3 dimensions"),
-        (np.zeros(3, ">f8"), "'>d'"),
-        (np.zeros(3, ">i4"), "'>i'"),
-        (np.zeros(3, np.int64), "8-byte items"),
-        (np.zeros(3, np.uint16), "'H'"),
-        (np.zeros(3, np.float16), "'e'"),
-        (np.zeros(3, bool), "'?'"),
         (np.float64(1.5), "0 dimensions"),
-        (b"bytes", "'B'"),
-        (array.array("q", [1]), "'q'"),
     ],
     ids=lambda v: getattr(v, "dtype", type(v).__name__).__str__(),
 )
 def test_unsupported_buffers_raise_type_error_naming_what_is_supported(a, says):
-    before = bytes(memoryview(a).tobytes()) if not isinstance(a, np.ndarray) or a.dtype != object else None
+    before = bytes(memoryview(a).tobytes()) if a.dtype != object else None
     with pytest.raises(TypeError) as error:
         matview.view(a)
     message = str(error.value)
-    assert "float32, float64, int16 or int32" in message and "one or two dimensions" in message
+    assert "one or two dimensions of int8, int16, int32, int64, uint8" in message
+    assert "complex64, complex128 or bool" in message
+    assert "'Zf' 'Zd' '?') in either byte order" in message
     assert says in message
     if before is not None:
         assert memoryview(a).tobytes() == before
@@ -73,9 +70,16 @@ def test_read_only_false_on_a_read_only_buffer_is_refused():
         memoryview(np.zeros((2, 3), np.float32))[::-1],
         memoryview(bytearray(8)).cast("f"),
         memoryview(bytes(8)).cast("h"),
+        np.zeros(3, np.int64),
+        np.zeros(3, ">f8"),
+        np.zeros((2, 2), ">c8")[:, ::-1],
+        np.zeros(3, np.float16),
+        np.zeros(3, bool),
+        b"bytes",
+        array.array("q", [1]),
     ],
     ids=["<f4", "=f8", "i2", "i4-F", "array-i", "array-d", "memoryview-reversed", "cast-f",
-         "bytes-h"],
+         "bytes-h", "i8", ">f8", ">c8-reversed", "f2", "bool", "bytes", "array-q"],
 )
 def test_supported_buffers_open(a):
     assert matview.view(a) is None

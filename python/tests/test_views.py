@@ -107,9 +107,9 @@ def test_read_only_buffers_refuse_edits(a, options):
 
 def test_labels_count_from_zero_and_the_title_defaults_to_the_type():
     screen = shown(np.zeros((2, 3), np.float32))
-    assert screen.splitlines()[1].startswith("│ ndarray R4 2 Rows 3 Cols")
+    assert screen.splitlines()[1].startswith("│ ndarray float32 2 Rows 3 Cols")
     assert set(grid(screen)) == {(i, j) for i in range(2) for j in range(3)}
-    assert "│ mine I4 " in shown(np.zeros(1, np.int32), title="mine")
+    assert "│ mine int32 " in shown(np.zeros(1, np.int32), title="mine")
 
 
 def test_ctrl_c_is_a_key_of_the_viewer():
@@ -121,5 +121,5 @@ def test_ctrl_c_is_a_key_of_the_viewer():
 def test_a_title_reads_as_written_and_quit_asks_to_quit_matview():
     # The screen draws é, ° and α; the euro sign it cannot: one square.
     screen = shown(np.zeros((2, 2)), ["q"], title="données °C α€")
-    assert screen.splitlines()[1].startswith("│ données °C α■ R8 2 Rows 2 Cols")
+    assert screen.splitlines()[1].startswith("│ données °C α■ float64 2 Rows 2 Cols")
     assert prompt_line(screen) == "Quit matview? (Y/N)"
