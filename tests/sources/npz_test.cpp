@@ -122,44 +122,56 @@ np.savez_compressed('packed.npz', **arrays)
   EXPECT_EQ(names().size(), 3u);
 }
 
+// numpy's own archives, and one whose every size and offset zipfile wrote in zip64 records
+// (its limit lowered, as for arrays past 4 GiB): zip64 extra fields in the central
+// directory, and the zip64 end of central directory.
 TEST_F(NpzFiles, EditsOfStoredArraysAreWrittenInPlaceWithTheirCrc) {
-  ASSERT_TRUE(python(std::string(kArrays) + "np.savez('plain.npz', **arrays)\n"));
-  const auto before = sources::identity_at(path("plain.npz"));
+  ASSERT_TRUE(python(std::string(kArrays) + R"(
+np.savez('plain.npz', **arrays)
+zipfile.ZIP64_LIMIT = 64
+np.savez('wide.npz', **arrays)
+assert b'PK\x06\x06' in open('wide.npz', 'rb').read()
+)"));
   struct Edit {
     std::string name;
     std::int64_t i, j;
     double value;
   };
-  for (const Edit& e : std::vector<Edit>{{"c8", 3, 1, -0.125},
-                                         {"c8", 0, 0, 1e300},
-                                         {"fortran4", 0, 2, 1.5},
-                                         {"i4", 2, 0, -2147483648.0},
-                                         {"i2", 1, 1, 32767},
-                                         {"column", 4, 0, 2.5}}) {
-    SCOPED_TRACE(e.name);
-    auto file = sources::open_file(path("plain.npz"), array(e.name));
-    const engine::SourceResult result = edit(file->matrix(), e.i, e.j, e.value);
-    EXPECT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(cell(file->matrix(), e.i, e.j), e.value);
-    EXPECT_EQ(file->flush(), std::nullopt);
+  for (const std::string archive : {"plain.npz", "wide.npz"}) {
+    SCOPED_TRACE(archive);
+    const auto before = sources::identity_at(path(archive));
+    for (const Edit& e : std::vector<Edit>{{"c8", 3, 1, -0.125},
+                                           {"c8", 0, 0, 1e300},
+                                           {"fortran4", 0, 2, 1.5},
+                                           {"i4", 2, 0, -2147483648.0},
+                                           {"i2", 1, 1, 32767},
+                                           {"column", 4, 0, 2.5}}) {
+      SCOPED_TRACE(e.name);
+      auto file = sources::open_file(path(archive), array(e.name));
+      const engine::SourceResult result = edit(file->matrix(), e.i, e.j, e.value);
+      EXPECT_TRUE(result.ok) << result.message;
+      EXPECT_EQ(cell(file->matrix(), e.i, e.j), e.value);
+      EXPECT_EQ(file->flush(), std::nullopt);
+    }
+    // The same file, written in place: no copy renamed over it, and no journal left.
+    const auto after = sources::identity_at(path(archive));
+    EXPECT_TRUE(sources::same_file(*before, *after));
   }
-  // The same file, written in place: no copy renamed over it, and no journal left.
-  const auto after = sources::identity_at(path("plain.npz"));
-  EXPECT_TRUE(sources::same_file(*before, *after));
-  EXPECT_EQ(names().size(), 2u);  // the archive and the script
+  EXPECT_EQ(names().size(), 3u);  // the archives and the script
   // zipfile checks every member's CRC-32 (testzip), numpy reads the new values.
   EXPECT_TRUE(python(std::string(kArrays) + R"(
-assert zipfile.ZipFile('plain.npz').testzip() is None
-got = np.load('plain.npz')
-e = arrays['c8'].copy(); e[3, 1] = -0.125; e[0, 0] = 1e300
-assert np.array_equal(got['c8'], e), got['c8']
-e = arrays['fortran4'].copy(); e[0, 2] = 1.5
-assert np.array_equal(got['fortran4'], e) and got['fortran4'].flags.f_contiguous
-e = arrays['i4'].copy(); e[2, 0] = -2**31; assert np.array_equal(got['i4'], e)
-e = arrays['i2'].copy(); e[1, 1] = 32767; assert np.array_equal(got['i2'], e)
-e = arrays['column'].copy(); e[4] = 2.5; assert np.array_equal(got['column'], e)
-for name in ('i8', 'cube'):
-    assert np.array_equal(got[name], arrays[name]), name
+for archive in ('plain.npz', 'wide.npz'):
+    assert zipfile.ZipFile(archive).testzip() is None
+    got = np.load(archive)
+    e = arrays['c8'].copy(); e[3, 1] = -0.125; e[0, 0] = 1e300
+    assert np.array_equal(got['c8'], e), got['c8']
+    e = arrays['fortran4'].copy(); e[0, 2] = 1.5
+    assert np.array_equal(got['fortran4'], e) and got['fortran4'].flags.f_contiguous
+    e = arrays['i4'].copy(); e[2, 0] = -2**31; assert np.array_equal(got['i4'], e)
+    e = arrays['i2'].copy(); e[1, 1] = 32767; assert np.array_equal(got['i2'], e)
+    e = arrays['column'].copy(); e[4] = 2.5; assert np.array_equal(got['column'], e)
+    for name in ('i8', 'cube'):
+        assert np.array_equal(got[name], arrays[name]), name
 )"));
 }
 
@@ -179,7 +191,14 @@ TEST_F(NpzFiles, AKilledEditIsUndoneAtTheNextOpening) {
     ASSERT_EQ(journal.save_before_write(members[0].crc_offsets[0], 4), std::nullopt);
     ASSERT_EQ(pwrite(fd.get(), "torn....", 8, static_cast<off_t>(data_end - 8)), 8);
   }  // the journal is left as a kill leaves it
-  ASSERT_FALSE(python("np.load('plain.npz')['a']\n"));
+  // numpy refuses the archive as the kill left it.
+  ASSERT_TRUE(python(R"(
+try:
+    np.load('plain.npz')['a']
+    raise SystemExit('read a damaged member')
+except zipfile.BadZipFile:
+    pass
+)"));
   auto file = sources::open_file(archive, array("a"));
   EXPECT_NE(file->matrix().note.find("an interrupted edit was undone"), std::string::npos)
       << file->matrix().note;
