@@ -22,12 +22,20 @@ DESCRIPTION
                     u8, f2, bool, the other byte order) are converted for the
                     view and read-only. A 1-D array is one column; of an array
                     with more dimensions the last two are shown (see --at).
+      .npz          numpy's archives of arrays (savez, savez_compressed): choose
+                    the array (or name it with --dataset). An array stored
+                    uncompressed is shown and edited in place in the archive;
+                    a compressed one is read-only.
       Matrix Market array (dense) and coordinate (sparse) files, fields real,
                     integer and pattern, symmetries general, symmetric and
                     skew-symmetric. Cells a sparse file does not store show 0.
       CSV, TSV      numbers separated by commas, tabs, semicolons or blanks,
                     found from the first lines; a first row that is not numbers
-                    names the columns; empty cells and nan are NaN.
+                    names the columns; empty cells and nan are NaN. A first
+                    line "sep=;" names the delimiter; "1,5" in a file separated
+                    by semicolons or tabs is a decimal comma; lines starting
+                    with # are skipped; columns of text are skipped, a first
+                    one names the rows.
 
     Edits of Matrix Market and CSV/TSV files are kept until you quit; matview
     then asks whether to save them. A save writes a new file next to the old one
@@ -45,7 +53,8 @@ OPTIONS
                       rows and columns).
     --at I,J,...      For an array of more than two dimensions, the indexes of
                       the leading dimensions, counted from 0 (default all 0).
-    --dataset NAME    The dataset of an HDF5 file to show.
+    --dataset NAME    The dataset of an HDF5 file (or the array of a .npz file)
+                      to show.
     --var NAME        The variable of a NetCDF file to show.
     -h, --help        Show this text and exit.
     -V, --version     Show the version and exit.

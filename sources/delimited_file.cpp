@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -69,7 +70,8 @@ class DelimitedFile : public OpenedFile {
   std::optional<std::string> save_as(const std::string& target) override {
     std::map<std::pair<std::int64_t, std::int64_t>, std::string> texts;
     for (const auto& cell : source_.edited()) {
-      texts[cell] = number_text(
+      texts[cell] = value_text(
+          table_,
           table_.values[static_cast<std::uint64_t>(cell.first * table_.cols + cell.second)]);
     }
     auto error = save_atomically(
@@ -109,12 +111,20 @@ std::string field_text(const std::string& text, Delimiter delimiter) {
 
 }  // namespace
 
+std::string value_text(const DelimitedTable& table, double value) {
+  std::string text = number_text(value);
+  if (table.decimal_comma) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
 void write_delimited_table(SaveWriter& out, const DelimitedTable& table) {
   const std::string delimiter(1, table.delimiter);
+  if (table.sep_line) out.write("sep=" + delimiter + '\n');
+  const bool row_names = !table.row_names.empty();
   if (table.has_header) {
     std::string line;
     for (std::size_t k = 0; k < table.column_names.size(); ++k) {
-      if (k > 0) line += delimiter;
+      if (k > 0 || row_names) line += delimiter;
       line += field_text(table.column_names[k], table.delimiter);
     }
     out.write(line + '\n');
@@ -122,11 +132,13 @@ void write_delimited_table(SaveWriter& out, const DelimitedTable& table) {
   std::string line;
   for (std::int64_t i = 0; i < table.rows; ++i) {
     line.clear();
+    if (row_names)
+      line += field_text(table.row_names[static_cast<std::size_t>(i)], table.delimiter);
     for (std::int64_t j = 0; j < table.cols; ++j) {
-      if (j > 0) line += delimiter;
+      if (j > 0 || row_names) line += delimiter;
       const double value = table.values[static_cast<std::uint64_t>(i * table.cols + j)];
       // An empty field reads as NaN.
-      if (!std::isnan(value)) line += number_text(value);
+      if (!std::isnan(value)) line += value_text(table, value);
     }
     out.write(line + '\n');
   }
@@ -142,23 +154,23 @@ std::optional<std::string> write_delimited_edits(
     TextLines lines(path, fd);
     size = lines.file_size();
     std::string_view line;
-    bool header_pending = table.has_header;
+    DataLines data(table);
     std::int64_t row = -1;
     auto next_edit = texts.begin();
     while (next_edit != texts.end() && lines.next(line)) {
-      if (is_blank_line(line)) continue;
-      if (header_pending) {
-        header_pending = false;
-        continue;
-      }
+      if (!data.is_data(line)) continue;
       ++row;
       if (next_edit->first.first != row) continue;
       FieldSplitter splitter(line, table.delimiter);
       Field field;
-      for (std::int64_t col = 0;
+      // Columns of text are not shown: the edited column's field in the line.
+      const auto field_of = [&](std::int64_t col) {
+        return table.field_of_column[static_cast<std::size_t>(col)];
+      };
+      for (std::int64_t index = 0;
            splitter.next(field) && next_edit != texts.end() && next_edit->first.first == row;
-           ++col) {
-        if (next_edit->first.second != col) continue;
+           ++index) {
+        if (field_of(next_edit->first.second) != index) continue;
         splices.push_back(
             {lines.line_offset() + field.start, field.text.size(), next_edit->second});
         ++next_edit;
@@ -189,6 +201,10 @@ std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOp
   matrix.read_only = options.read_only;
   matrix.title = options.title.empty() ? file_name_of(path) : options.title;
   matrix.column_names = file->table_.column_names;
+  matrix.row_names = file->table_.row_names;
+  const std::int64_t skipped = file->table_.text_columns_skipped;
+  if (skipped > 0)
+    matrix.note = std::to_string(skipped) + " text column" + (skipped == 1 ? "" : "s") + " skipped";
   return file;
 }
 

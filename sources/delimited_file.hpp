@@ -15,7 +15,12 @@
 
 namespace sources {
 
-// The table as a new file: the header row, then the numbers in their shortest exact text.
+// A number as the file writes it: the shortest exact text, with a decimal comma where the
+// file has one.
+std::string value_text(const DelimitedTable& table, double value);
+
+// The table as a new file: the header row, then the numbers in their shortest exact text
+// (the row names first; the columns of text are gone).
 void write_delimited_table(SaveWriter& out, const DelimitedTable& table);
 
 std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOptions& options,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "delimited_columns.hpp"
 #include "engine.hpp"
 #include "file_error.hpp"
 #include "mapped_file.hpp"
@@ -55,11 +56,38 @@ std::vector<std::string> first_lines(const std::string& path, std::size_t count,
   return lines;
 }
 
+bool DataLines::is_data(std::string_view line) {
+  if (sep_line_) {
+    sep_line_ = false;
+    return false;
+  }
+  if (is_skipped_line(line)) return false;
+  if (header_) {
+    header_ = false;
+    return false;
+  }
+  return true;
+}
+
 DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress, int fd) {
   DelimitedTable table;
+  ColumnPlan plan;
   {
-    const std::vector<std::string> sample = first_lines(path, 20, fd);
-    table.delimiter = detect_delimiter(std::vector<std::string_view>(sample.begin(), sample.end()));
+    const std::vector<std::string> sample = first_lines(path, 100, fd);
+    std::vector<std::string_view> data;
+    for (std::size_t k = 0; k < sample.size(); ++k) {
+      if (k == 0) {
+        if (const auto named = sep_line_delimiter(sample[k])) {
+          table.sep_line = true;
+          table.delimiter = *named;
+          continue;
+        }
+      }
+      if (!is_skipped_line(sample[k])) data.push_back(sample[k]);
+    }
+    if (!table.sep_line) table.delimiter = detect_delimiter(data);
+    plan = plan_columns(data, table.delimiter);
+    table.decimal_comma = plan.decimal_comma;
   }
   TextLines lines(path, fd, progress);
   // Within a long line: a report every so many fields, so the bar moves and Esc works.
@@ -69,30 +97,42 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
       throw LoadCancelled();
     }
   };
+  const auto is_text = [&](std::int64_t field) {
+    return static_cast<std::size_t>(field) < plan.text.size() &&
+           plan.text[static_cast<std::size_t>(field)];
+  };
+  const bool row_names = is_text(0);
   std::string_view line;
   std::uint64_t width_line = 0;  // the line that fixed the number of fields
   bool first = true;
+  bool sep_pending = table.sep_line;
   while (lines.next(line)) {
-    if (is_blank_line(line)) continue;
+    if (sep_pending) {
+      sep_pending = false;
+      continue;
+    }
+    if (is_skipped_line(line)) continue;
     FieldSplitter splitter(line, table.delimiter);
     Field field;
     std::int64_t count = 0;
-    if (first) {
+    if (first && plan.text.empty()) {
       first = false;
       width_line = lines.line_number();
-      // A first row that is not all numbers names the columns. Read in one pass without
-      // keeping the fields: a line may hold a hundred million of them.
+      // No whole line in the sample (a line of a hundred million fields, say): a first row
+      // that is not all numbers names the columns. Read in one pass without keeping the
+      // fields.
       bool numbers = true;
       while (splitter.next(field)) {
         double value = 0;
-        if (numbers && cell_value(field.text, value)) {
+        if (numbers && field_value(field.text, table.decimal_comma, value)) {
           table.values.push_back(value);
         } else {
           numbers = false;
         }
         if (++count % kFieldsBetweenReports == 0) report_within(field);
       }
-      table.cols = count;
+      table.fields = count;
+      for (std::int64_t k = 0; k < count; ++k) table.field_of_column.push_back(k);
       if (!numbers) {
         table.values.clear();
         table.has_header = true;
@@ -100,12 +140,35 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
         while (splitter.next(field)) table.column_names.push_back(unquoted(field));
         continue;
       }
-    } else {
+    } else if (first) {
+      first = false;
+      width_line = lines.line_number();
+      table.fields = static_cast<std::int64_t>(plan.text.size());
+      for (std::int64_t k = 0; k < table.fields; ++k) {
+        if (!is_text(k)) table.field_of_column.push_back(k);
+      }
+      table.text_columns_skipped = table.fields -
+                                   static_cast<std::int64_t>(table.field_of_column.size()) -
+                                   (row_names ? 1 : 0);
+      if (plan.has_header) {
+        table.has_header = true;
+        for (std::int64_t k = 0; splitter.next(field); ++k) {
+          if (!is_text(k)) table.column_names.push_back(unquoted(field));
+        }
+        table.column_names.resize(table.field_of_column.size());
+        continue;
+      }
+    }
+    if (count == 0) {
       while (splitter.next(field)) {
         ++count;
-        if (count > table.cols) break;
+        if (count > table.fields) break;
+        if (is_text(count - 1)) {
+          if (count == 1 && row_names) table.row_names.push_back(unquoted(field));
+          continue;
+        }
         double value = 0;
-        if (!cell_value(field.text, value)) {
+        if (!field_value(field.text, table.decimal_comma, value)) {
           throw file_error_at(
               path, lines.line_number(), field.start + 1,
               "field " + std::to_string(count) + " is not a number: " + quoted_excerpt(field.text));
@@ -114,11 +177,11 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
         if (count % kFieldsBetweenReports == 0) report_within(field);
       }
     }
-    if (count != table.cols) {
+    if (count != table.fields) {
       // Leave no partial row behind the message.
       throw file_error_at(path, lines.line_number(), 1,
-                          std::string(count > table.cols ? "more" : "fewer") + " fields than the " +
-                              std::to_string(table.cols) + " of line " +
+                          std::string(count > table.fields ? "more" : "fewer") +
+                              " fields than the " + std::to_string(table.fields) + " of line " +
                               std::to_string(width_line));
     }
     if (++table.rows > engine::kMaxCount) {
@@ -126,10 +189,12 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
                           "more than " + std::to_string(engine::kMaxCount) + " rows");
     }
   }
+  table.cols = static_cast<std::int64_t>(table.field_of_column.size());
   if (table.rows == 0) {
     throw file_error(
         path, table.has_header ? "holds a header row but no rows of numbers" : "holds no numbers");
   }
+  if (table.cols == 0) throw file_error(path, "holds no column of numbers");
   if (table.cols > engine::kMaxCount) throw file_error(path, "too many columns");
   return table;
 }

@@ -41,8 +41,16 @@ class ChunkedValues {
 
 struct DelimitedTable {
   Delimiter delimiter = ',';
+  bool sep_line = false;       // the first line ("sep=;") names the delimiter
+  bool decimal_comma = false;  // numbers are written "1,5"
   bool has_header = false;
-  std::vector<std::string> column_names;  // from the header row
+  std::vector<std::string> column_names;  // from the header row, one per column shown
+  std::vector<std::string> row_names;     // from a first column of text, one per row
+  // The fields of a line, and for each column shown the field (from 0) it comes from: the
+  // columns of text are not shown.
+  std::int64_t fields = 0;
+  std::vector<std::int64_t> field_of_column;
+  std::int64_t text_columns_skipped = 0;  // besides the one of row names
   std::int64_t rows = 0;
   std::int64_t cols = 0;
   ChunkedValues values;  // cell (i, j) at i * cols + j
@@ -55,6 +63,20 @@ DelimitedTable read_delimited(const std::string& path, const LoadProgress& progr
 
 // Whether a line holds no data (blanks only): such lines are skipped, and kept on save.
 bool is_blank_line(std::string_view line);
+
+// Walks the data lines of a file as the reader found them: skips blank and comment lines,
+// the sep line and the header row. A save finds the edited fields with it.
+class DataLines {
+ public:
+  explicit DataLines(const DelimitedTable& table)
+      : sep_line_(table.sep_line), header_(table.has_header) {}
+  // Whether the line (the file's next one) holds a row of data.
+  bool is_data(std::string_view line);
+
+ private:
+  bool sep_line_;
+  bool header_;
+};
 
 // A cell's text read as a number: empty and nan as NaN; false when it is not a number.
 bool cell_value(std::string_view text, double& value);

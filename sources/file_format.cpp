@@ -31,10 +31,25 @@ bool looks_like_text(std::string_view bytes) {
   return odd * 100 <= bytes.size();
 }
 
+// A zip archive (numpy's .npz): named so, or its first member an array ("NAME.npy"); an
+// empty archive only by its name.
+bool is_npz(std::string_view bytes, const std::string& path) {
+  if (bytes.substr(0, 4) == std::string_view("PK\x05\x06", 4)) return ends_with(path, ".npz");
+  if (bytes.substr(0, 4) != std::string_view("PK\x03\x04", 4)) return false;
+  if (ends_with(path, ".npz")) return true;
+  if (bytes.size() < 30) return false;
+  const std::size_t name_length = static_cast<unsigned char>(bytes[26]) |
+                                  static_cast<std::size_t>(static_cast<unsigned char>(bytes[27]))
+                                      << 8;
+  const std::string_view name = bytes.substr(30, name_length);
+  return name.size() > 4 && name.ends_with(".npy");
+}
+
 }  // namespace
 
 FileFormat detect_format(std::string_view first_bytes, const std::string& path) {
   if (first_bytes.substr(0, 6) == "\x93NUMPY") return FileFormat::Npy;
+  if (is_npz(first_bytes, path)) return FileFormat::Npz;
   if (starts_with_no_case(first_bytes, "%%MatrixMarket")) return FileFormat::MatrixMarket;
   // HDF5's signature (NetCDF-4 files are HDF5 files too; their name tells them apart).
   if (first_bytes.substr(0, 8) == std::string_view("\x89HDF\r\n\x1a\n", 8)) {
@@ -54,6 +69,8 @@ std::string format_name(FileFormat format) {
   switch (format) {
     case FileFormat::Npy:
       return "a .npy file";
+    case FileFormat::Npz:
+      return "a .npz file";
     case FileFormat::MatrixMarket:
       return "a Matrix Market file";
     case FileFormat::Delimited:

@@ -7,7 +7,7 @@
 
 namespace sources {
 
-enum class FileFormat { Npy, MatrixMarket, Delimited, Hdf5, NetCdf, Unknown };
+enum class FileFormat { Npy, Npz, MatrixMarket, Delimited, Hdf5, NetCdf, Unknown };
 
 // From the file's first bytes (up to a few KiB) and its path.
 FileFormat detect_format(std::string_view first_bytes, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <limits>
@@ -89,15 +90,29 @@ class NpyFile : public OpenedFile {
 }  // namespace
 
 std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions& options) {
+  FileDescriptor fd = open_descriptor(path, !options.read_only);
+  const std::uint64_t file_size = regular_file_size(path, fd.get());
+  return open_npy_region(path, std::move(fd), {0, file_size}, options);
+}
+
+std::unique_ptr<OpenedFile> open_npy_region(const std::string& path, FileDescriptor descriptor,
+                                            const NpyRegion& region, const FileOptions& options,
+                                            NpyPlacement* placement) {
   auto file = std::make_unique<NpyFile>();
-  file->fd_ = open_descriptor(path, !options.read_only);
+  file->fd_ = std::move(descriptor);
   const int fd = file->fd_.get();
   const std::uint64_t file_size = regular_file_size(path, fd);
+  if (region.offset > file_size || region.size > file_size - region.offset) {
+    throw file_error(path, "the array's bytes lie past the end of the file");
+  }
 
   NpyHeader header;
   try {
-    const std::string preamble = read_exactly(path, fd, 0, kNpyPreambleSize);
-    header = parse_npy_header(read_exactly(path, fd, 0, npy_header_size(preamble)));
+    const std::string preamble = read_exactly(
+        path, fd, region.offset, std::min<std::uint64_t>(kNpyPreambleSize, region.size));
+    // What lies past the region is not the header's: the parser says it is cut short.
+    const std::uint64_t header_size = std::min(npy_header_size(preamble), region.size);
+    header = parse_npy_header(read_exactly(path, fd, region.offset, header_size));
   } catch (const NpyHeaderError& error) {
     throw file_error(path, error.what());
   }
@@ -116,10 +131,11 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
     throw file_error(path, "shape " + shape + " is too large");
   }
   const std::uint64_t data_bytes = elements * item_size;
-  if (header.data_offset + data_bytes > file_size) {
-    throw file_error(path, "shape " + shape + " of '" + header.descr + "' needs " +
-                               std::to_string(data_bytes) + " bytes of data, the file holds " +
-                               std::to_string(file_size - std::min(file_size, header.data_offset)));
+  if (header.data_offset + data_bytes > region.size) {
+    throw file_error(
+        path, "shape " + shape + " of '" + header.descr + "' needs " + std::to_string(data_bytes) +
+                  " bytes of data, the file holds " +
+                  std::to_string(region.size - std::min(region.size, header.data_offset)));
   }
   if (elements == 0) throw file_error(path, "the array is empty (shape " + shape + ")");
 
@@ -168,9 +184,11 @@ std::unique_ptr<OpenedFile> open_npy(const std::string& path, const FileOptions&
   matrix.rows = static_cast<std::int64_t>(rows);
   matrix.cols = static_cast<std::int64_t>(cols);
   matrix.title = options.title.empty() ? file_name_of(path) : options.title;
-  const std::uint64_t first_byte = header.data_offset + first_element * item_size;
+  const std::uint64_t first_byte = region.offset + header.data_offset + first_element * item_size;
+  if (placement != nullptr) *placement = {first_byte, row_stride, col_stride, item_size};
   // Every type in place: the source copies elements byte by byte (so alignment does not
-  // matter) and swaps the bytes of the other byte order on the way in and out.
+  // matter, and a member of a .npz archive starts wherever the archive put it) and swaps the
+  // bytes of the other byte order on the way in and out.
   file->mapping_ = std::make_unique<MappedFile>(path, fd, file_size, !options.read_only);
   file->mapped_ = std::make_unique<NpyMappedSource>(
       path, fd, file_size, matrix.kind,

@@ -12,6 +12,7 @@
 #include "mapped_file.hpp"
 #include "matrix_market_file.hpp"
 #include "npy_file.hpp"
+#include "npz_file.hpp"
 
 namespace sources {
 
@@ -58,6 +59,7 @@ std::vector<ArrayEntry> list_arrays(const std::string& path) {
 std::vector<ArrayEntry> list_arrays(const std::string& path, const LoadProgress& progress) {
   const std::string bytes = first_bytes(path);
   const FileFormat format = array_format(detect_format(bytes, path), path);
+  if (format == FileFormat::Npz) return list_npz_arrays(path);
   if (format != FileFormat::Hdf5 && format != FileFormat::NetCdf) return {};
   return isolated::list_arrays(path, library_of(format), progress);
 }
@@ -73,18 +75,21 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
   FileOptions options = requested;
   if (!options.read_only && access(path.c_str(), W_OK) != 0) options.read_only = true;
   const FileFormat format = array_format(detect_format(bytes, path), path);
-  if (!options.dataset.empty() && format != FileFormat::Hdf5 && format != FileFormat::NetCdf) {
-    throw file_error(
-        path, "--dataset and --var apply to HDF5 and NetCDF files; this is " + format_name(format));
+  if (!options.dataset.empty() && format != FileFormat::Hdf5 && format != FileFormat::NetCdf &&
+      format != FileFormat::Npz) {
+    throw file_error(path, "--dataset and --var apply to HDF5, NetCDF and .npz files; this is " +
+                               format_name(format));
   }
-  if (!options.at.empty() && format != FileFormat::Npy && format != FileFormat::Hdf5 &&
-      format != FileFormat::NetCdf) {
+  if (!options.at.empty() && format != FileFormat::Npy && format != FileFormat::Npz &&
+      format != FileFormat::Hdf5 && format != FileFormat::NetCdf) {
     throw file_error(
         path, "--at applies to arrays of more than two dimensions; this is " + format_name(format));
   }
   switch (format) {
     case FileFormat::Npy:
       return open_npy(path, options);
+    case FileFormat::Npz:
+      return open_npz(path, options, progress);
     case FileFormat::MatrixMarket:
       return open_matrix_market(path, options, progress);
     case FileFormat::Delimited:
@@ -96,7 +101,8 @@ std::unique_ptr<OpenedFile> open_file(const std::string& path, const FileOptions
       break;
   }
   throw file_error(
-      path, "not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)");
+      path,
+      "not a matrix file matview reads (.npy, .npz, Matrix Market, CSV, TSV, HDF5 or NetCDF)");
 }
 
 }  // namespace sources

@@ -104,6 +104,9 @@ struct Matrix {
   // Fit layout: names heading the columns (a CSV header row); empty for numbers. When
   // given, one per column.
   std::vector<std::string> column_names;
+  // Fit layout: names heading the rows (a CSV first column of text); empty for numbers.
+  // When given, one per row.
+  std::vector<std::string> row_names;
   // Fit layout: how the header names the type.
   TypeNames type_names = TypeNames::Classic;
 };

@@ -23,6 +23,13 @@ TEST(FileFormats, FoundFromTheFirstBytes) {
       {std::string("CDF\x02\0\0", 6), "a", FileFormat::NetCdf},
       {"1,2\n3,4\n", "a.npy", FileFormat::Delimited},
       {std::string("\x01\x02\0\x04", 4), "a.csv", FileFormat::Unknown},
+      // A zip archive is a .npz by its name, or by an array as its first member.
+      {std::string("PK\x03\x04\0\0", 6), "a.NPZ", FileFormat::Npz},
+      {std::string("PK\x05\x06\0\0", 6), "empty.npz", FileFormat::Npz},
+      {std::string("PK\x03\x04", 4) + std::string(22, '\0') + std::string("\x05\0\0\0a.npy", 9),
+       "arrays.zip", FileFormat::Npz},
+      {std::string("PK\x03\x04", 4) + std::string(22, '\0') + std::string("\x05\0\0\0a.txt", 9),
+       "texts.zip", FileFormat::Unknown},
   };
   for (const auto& [bytes, path, format] : cases) {
     EXPECT_EQ(sources::detect_format(bytes, path), format) << path;
@@ -47,7 +54,7 @@ TEST_F(OpeningFiles, WhatIsNoMatrixFileIsRefusedByName) {
       {write("binary.dat", std::string("\x7f"
                                        "ELF\x02\x01\x01\0\0\0",
                                        10)),
-       ": not a matrix file matview reads (.npy, Matrix Market, CSV, TSV, HDF5 or NetCDF)"},
+       ": not a matrix file matview reads (.npy, .npz, Matrix Market, CSV, TSV, HDF5 or NetCDF)"},
       {folder.string(), ": is a directory, not a file"},
       {"/dev/null", ": is not a regular file"},
   };
@@ -64,7 +71,8 @@ TEST_F(OpeningFiles, WhatIsNoMatrixFileIsRefusedByName) {
   const std::string csv = write("t.csv", "1\n");
   EXPECT_EQ(
       open_error(csv, options),
-      csv + ": --dataset and --var apply to HDF5 and NetCDF files; this is a CSV or TSV file");
+      csv +
+          ": --dataset and --var apply to HDF5, NetCDF and .npz files; this is a CSV or TSV file");
   options = {};
   options.at = {1};
   EXPECT_EQ(
