@@ -55,7 +55,9 @@ int view_file(const cli::CommandLine& line, std::optional<host::ViewerTerminal>&
       return fail(line.path + ": not enough memory to load the file", kFileProblem);
     }
   }
-  const engine::Matrix& matrix = file->matrix();
+  // Files name their element types as numpy does.
+  engine::Matrix matrix = file->matrix();
+  matrix.type_names = engine::TypeNames::Numpy;
   constexpr std::int64_t kClassicLargest = 32767;
   if (line.classic && (matrix.rows > kClassicLargest || matrix.cols > kClassicLargest)) {
     terminal.reset();

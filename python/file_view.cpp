@@ -75,6 +75,13 @@ std::optional<FileViewOutcome> layout_refused(const sources::OpenedFile& file,
                        std::to_string(matrix.rows) + " x " + std::to_string(matrix.cols)};
 }
 
+// Files name their element types as numpy does.
+engine::Matrix numpy_named(const engine::Matrix& matrix) {
+  engine::Matrix named = matrix;
+  named.type_names = engine::TypeNames::Numpy;
+  return named;
+}
+
 }  // namespace
 
 FileViewOutcome view_file_on_terminal(const std::string& path, const sources::FileOptions& options,
@@ -90,7 +97,7 @@ FileViewOutcome view_file_on_terminal(const std::string& path, const sources::Fi
   std::optional<host::ViewerTerminal> held;
   if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) held.emplace();
   std::string error;
-  if (host::view_on_terminal(file->matrix(), view_options, &error) != 0) {
+  if (host::view_on_terminal(numpy_named(file->matrix()), view_options, &error) != 0) {
     return {Kind::NoTerminal, error};
   }
   return put_away(*file, path);
@@ -105,7 +112,7 @@ FileViewOutcome view_file_here(const std::string& path, const sources::FileOptio
   engine::ViewOptions view_options;
   view_options.layout = layout;
   view_options.quit_question = engine::kQuitMatviewQuestion;
-  engine::view(file->matrix(), view_options);
+  engine::view(numpy_named(file->matrix()), view_options);
   return put_away(*file, path);
 }
 

@@ -71,6 +71,12 @@ std::optional<numtext::Value> Cells::value(std::int64_t row, std::int64_t column
   return decode(at);
 }
 
+std::optional<Element> Cells::element(std::int64_t row, std::int64_t column) const {
+  const std::byte* at = address(row, column);
+  if (at == nullptr) return std::nullopt;
+  return decode_element(kind_, at);
+}
+
 SourceResult Cells::store(std::int64_t row, std::int64_t column, const void* bytes) {
   if (source_ == nullptr) {
     std::memcpy(const_cast<std::byte*>(address(row, column)), bytes, size_);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "element.hpp"
 #include "engine.hpp"
 #include "numtext.hpp"
 
@@ -23,6 +24,8 @@ class Cells {
   // The value of (row, column), or none when it was not read (a failed read, or a cell
   // outside the rectangle a block source was asked for).
   std::optional<numtext::Value> value(std::int64_t row, std::int64_t column) const;
+  // The same for an element of any kind (the fit layout's values).
+  std::optional<Element> element(std::int64_t row, std::int64_t column) const;
   // Writes one element (element_size bytes of the kind). On success the value read back
   // for a block source follows the write.
   SourceResult store(std::int64_t row, std::int64_t column, const void* bytes);

@@ -21,6 +21,7 @@ struct Element {
   std::uint64_t unsigned_ = 0;  // Unsigned
   double real = 0;              // Float, and the real part of Complex
   double imag = 0;              // the imaginary part of Complex
+  bool masked = false;          // a masked element: shown marked, never edited
 };
 
 // The element whose bytes (element_size(kind) of them, native order) start at bytes.

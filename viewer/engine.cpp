@@ -42,13 +42,14 @@ Layout layout_from_environment() {
 
 void view(const Matrix& matrix, const ViewOptions& options) {
   const auto code = static_cast<std::int16_t>(matrix.kind);
-  const bool known = code >= 1 && code <= 4;
+  const bool known = code >= 1 && code <= static_cast<int>(Kind::Bool);
   const bool empty = !known || matrix.rows < 1 || matrix.cols < 1;
   constexpr std::int64_t kClassicLargest = 32767;
   // The classic screens have 16-bit counts: a larger matrix gets the fit layout rather
   // than a view that cannot reach its end.
-  const bool classic = options.layout == Layout::Classic && matrix.rows <= kClassicLargest &&
-                       matrix.cols <= kClassicLargest;
+  // The further element kinds exist only in the fit layout.
+  const bool classic = options.layout == Layout::Classic && classic_kind(matrix.kind) &&
+                       matrix.rows <= kClassicLargest && matrix.cols <= kClassicLargest;
   if (classic || empty) {
     std::string title = matrix.title.substr(0, 12);
     title.resize(12, ' ');

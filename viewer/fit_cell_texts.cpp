@@ -7,15 +7,20 @@
 namespace fit {
 namespace {
 
-// The value's bits: the matrix has one kind, so they name the value.
-std::uint64_t bits_of(const numtext::Value& value) {
-  switch (value.kind()) {
-    case numtext::Value::Kind::R4:
-    case numtext::Value::Kind::R8:
-      return std::bit_cast<std::uint64_t>(value.real());
-    default:
-      return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value.integer()));
+// The value's bits: the matrix has one kind, so they name the value (complex values have
+// two parts and are not remembered).
+std::uint64_t bits_of(const engine::Element& value) {
+  switch (engine::family_of(value.kind)) {
+    case engine::Family::Float:
+    case engine::Family::Complex:
+      return std::bit_cast<std::uint64_t>(value.real);
+    case engine::Family::Unsigned:
+      return value.unsigned_;
+    case engine::Family::Signed:
+    case engine::Family::Bool:
+      break;
   }
+  return static_cast<std::uint64_t>(value.integer);
 }
 
 }  // namespace
@@ -29,8 +34,9 @@ void CellTexts::reset(engine::Kind kind, int cell_width) {
   texts_.assign(kSlots * width_, ' ');
 }
 
-void CellTexts::append(std::string& line, const std::optional<numtext::Value>& value) {
-  if (!value || width_ == 0) {
+void CellTexts::append(std::string& line, const std::optional<engine::Element>& value) {
+  if (!value || width_ == 0 || value->masked ||
+      engine::family_of(kind_) == engine::Family::Complex) {
     append_cell(line, kind_, static_cast<int>(width_), value);
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "element.hpp"
 #include "engine.hpp"
 #include "numtext.hpp"
 
@@ -19,7 +20,7 @@ class CellTexts {
   // Forgets every text: the next texts are of this kind and width.
   void reset(engine::Kind kind, int cell_width);
   // Appends the cell's text, cell_width characters, as append_cell writes it.
-  void append(std::string& line, const std::optional<numtext::Value>& value);
+  void append(std::string& line, const std::optional<engine::Element>& value);
 
  private:
   static constexpr std::size_t kWays = 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 
 #include "pc/machine.hpp"
@@ -14,29 +15,69 @@ int kind_width(engine::Kind kind) {
   switch (kind) {
     case engine::Kind::R4:
     case engine::Kind::R8:
+    case engine::Kind::F2:
       return 15;
+    case engine::Kind::I1:
+    case engine::Kind::U1:
     case engine::Kind::I2:
+    case engine::Kind::U2:
+    case engine::Kind::Bool:
       return 7;
     case engine::Kind::I4:
-    default:
+    case engine::Kind::U4:
+      return 12;
+    case engine::Kind::I8:
+    case engine::Kind::U8:
+      return 21;
+    case engine::Kind::C8:
+      return 32;
+    case engine::Kind::C16:
       break;
   }
-  return 12;
+  return 50;
 }
 
-const char* kind_name(engine::Kind kind) {
-  switch (kind) {
+// The classic four kinds' values as the format table's routines take them.
+numtext::Value classic_value(const engine::Element& e) {
+  switch (e.kind) {
     case engine::Kind::R4:
-      return "R4";
-    case engine::Kind::R8:
-      return "R8";
+      return static_cast<float>(e.real);
     case engine::Kind::I2:
-      return "I2";
+      return static_cast<std::int16_t>(e.integer);
     case engine::Kind::I4:
+      return static_cast<std::int32_t>(e.integer);
     default:
       break;
   }
-  return "I4";
+  return e.real;
+}
+
+// The shortest text that reads back as the same half-precision value.
+std::string shortest_half(double value) {
+  const std::uint16_t bits = engine::double_to_half(value);
+  char buffer[32];
+  for (int precision = 1; precision < 17; ++precision) {
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    double back = 0;
+    std::from_chars(buffer, result.ptr, back);
+    if (engine::double_to_half(back) == bits) return std::string(buffer, result.ptr);
+  }
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string real_text(engine::Kind kind, double value) {
+  char buffer[64];
+  std::to_chars_result result{};
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (kind == engine::Kind::F2) return shortest_half(value);
+  if (kind == engine::Kind::R4 || kind == engine::Kind::C8)
+    result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+  else
+    result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }
 
 constexpr numtext::Item kI12[] = {numtext::I(12)};
@@ -93,16 +134,55 @@ std::string integer_text(std::int64_t value, int width) {
   return text;
 }
 
+engine::Element element_of(engine::Kind kind, const numtext::Value& value) {
+  engine::Element e;
+  e.kind = kind;
+  switch (value.kind()) {
+    case numtext::Value::Kind::R4:
+    case numtext::Value::Kind::R8:
+      e.real = value.real();
+      break;
+    default:
+      e.integer = value.integer();
+      e.real = value.integer();
+      break;
+  }
+  return e;
+}
+
 void append_cell(std::string& line, engine::Kind kind, int cell_width,
-                 const std::optional<numtext::Value>& value) {
+                 const std::optional<engine::Element>& value) {
   const std::size_t start = line.size();
   line.append(static_cast<std::size_t>(cell_width), ' ');
   if (!value) return;
   const int width = kind_width(kind);
-  const auto code = static_cast<std::int16_t>(kind);
-  const numtext::Format format = kind == engine::Kind::I4 ? numtext::Format{kI12} : VALFMT(code);
-  Nwrite(line.data() + start + static_cast<std::size_t>(cell_width - width),
-         static_cast<std::int16_t>(width), format, {*value});
+  char* field = line.data() + start + static_cast<std::size_t>(cell_width - width);
+  if (engine::classic_kind(kind)) {
+    const auto code = static_cast<std::int16_t>(kind);
+    const numtext::Format format = kind == engine::Kind::I4 ? numtext::Format{kI12} : VALFMT(code);
+    Nwrite(field, static_cast<std::int16_t>(width), format, {classic_value(*value)});
+    return;
+  }
+  // The further kinds: their exact text, right-aligned in the field.
+  const std::string text = value->masked ? std::string("--") : exact_text(*value);
+  if (text.size() >= static_cast<std::size_t>(width)) {
+    std::fill(field, field + width, '*');
+    return;
+  }
+  std::copy(text.begin(), text.end(), field + width - static_cast<int>(text.size()));
+}
+
+void append_cell(std::string& line, engine::Kind kind, int cell_width,
+                 const std::optional<numtext::Value>& value) {
+  append_cell(line, kind, cell_width,
+              value ? std::optional(element_of(kind, *value)) : std::nullopt);
+}
+
+std::string cell_text(engine::Kind kind, int cell_width,
+                      const std::optional<engine::Element>& value) {
+  std::string text;
+  append_cell(text, kind, cell_width, value);
+  return text;
 }
 
 std::string cell_text(engine::Kind kind, int cell_width,
@@ -112,23 +192,41 @@ std::string cell_text(engine::Kind kind, int cell_width,
   return text;
 }
 
-std::string exact_text(const numtext::Value& value) {
-  char buffer[64];
-  std::to_chars_result result{};
-  switch (value.kind()) {
-    case numtext::Value::Kind::R4:
-      result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value.real()));
-      break;
-    case numtext::Value::Kind::R8:
-      result = std::to_chars(buffer, buffer + sizeof buffer, value.real());
-      break;
-    case numtext::Value::Kind::Chars:
-      return std::string(value.chars());
-    default:
-      result = std::to_chars(buffer, buffer + sizeof buffer, value.integer());
+std::string exact_text(const engine::Element& e) {
+  char buffer[32];
+  switch (engine::family_of(e.kind)) {
+    case engine::Family::Signed:
+      return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, e.integer).ptr);
+    case engine::Family::Unsigned:
+      return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, e.unsigned_).ptr);
+    case engine::Family::Bool:
+      return e.integer != 0 ? "True" : "False";
+    case engine::Family::Complex: {
+      std::string imag = real_text(e.kind, e.imag);
+      if (imag[0] != '-') imag = "+" + imag;
+      return real_text(e.kind, e.real) + imag + "j";
+    }
+    case engine::Family::Float:
       break;
   }
-  return std::string(buffer, result.ptr);
+  if (engine::classic_kind(e.kind)) {
+    // The classic kinds' header text as it always was (nan and inf as to_chars writes them).
+    const auto result =
+        e.kind == engine::Kind::R4
+            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(e.real))
+            : std::to_chars(buffer, buffer + sizeof buffer, e.real);
+    return std::string(buffer, result.ptr);
+  }
+  return real_text(e.kind, e.real);
+}
+
+std::string exact_text(const numtext::Value& value) {
+  if (value.kind() == numtext::Value::Kind::Chars) return std::string(value.chars());
+  const engine::Kind kind = value.kind() == numtext::Value::Kind::R4   ? engine::Kind::R4
+                            : value.kind() == numtext::Value::Kind::R8 ? engine::Kind::R8
+                            : value.kind() == numtext::Value::Kind::I2 ? engine::Kind::I2
+                                                                       : engine::Kind::I4;
+  return exact_text(element_of(kind, value));
 }
 
 std::string shown(std::string text) {
@@ -138,10 +236,11 @@ std::string shown(std::string text) {
 }
 
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
-                        std::int64_t col_label, const std::optional<numtext::Value>& value) {
+                        std::int64_t col_label, const std::optional<engine::Element>& value) {
   // Title and note as the screen shows them: one code a character, so the cut below
   // counts characters.
-  std::string left = " " + pc::screen_text(matrix.title) + " " + kind_name(matrix.kind) + " " +
+  std::string left = " " + pc::screen_text(matrix.title) + " " +
+                     std::string(engine::type_name(matrix.kind, matrix.type_names)) + " " +
                      integer_text(matrix.rows, 0) + " Rows " + integer_text(matrix.cols, 0) +
                      " Cols";
   if (!matrix.note.empty()) left += "  (" + pc::screen_text(matrix.note) + ")";
@@ -149,8 +248,9 @@ std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t
       "R: " + integer_text(row_label, 0) + " C: " + integer_text(col_label, 0) + " ";
   const auto width = static_cast<std::size_t>(interior);
   // The value whole or not at all: its last digits alone would read as another number.
-  if (value && right.size() + exact_text(*value).size() + 4 <= width)
-    right = "= " + exact_text(*value) + "  " + right;
+  const std::string exact = value && !value->masked ? exact_text(*value) : std::string();
+  if (!exact.empty() && right.size() + exact.size() + 4 <= width)
+    right = "= " + exact + "  " + right;
   if (right.size() > width) right = right.substr(right.size() - width);
   const std::size_t room = width - right.size();
   if (left.size() + 2 > room) left = left.substr(0, room >= 2 ? room - 2 : 0);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "element.hpp"
 #include "engine.hpp"
 #include "numtext.hpp"
 
@@ -47,21 +48,31 @@ void mode_for_terminal(int terminal_columns, int terminal_rows, int& columns, in
 std::string integer_text(std::int64_t value, int width);
 
 // The cell's text, cell_width characters: the value right-aligned in the kind's field
-// (1PE15.6, 1PD15.6, I7, I12), blanks for a cell that could not be read.
+// (1PE15.6, 1PD15.6, I7, I12 for the classic kinds), blanks for a cell that could not be read.
+std::string cell_text(engine::Kind kind, int cell_width,
+                      const std::optional<engine::Element>& value);
+// The same appended to a line.
+void append_cell(std::string& line, engine::Kind kind, int cell_width,
+                 const std::optional<engine::Element>& value);
+// The same for a value of one of the classic kinds.
 std::string cell_text(engine::Kind kind, int cell_width,
                       const std::optional<numtext::Value>& value);
-// The same appended to a line.
 void append_cell(std::string& line, engine::Kind kind, int cell_width,
                  const std::optional<numtext::Value>& value);
 
-// The shortest text that reads back to the same value: round-trip for the float kinds.
+// A classic value as an element of the kind.
+engine::Element element_of(engine::Kind kind, const numtext::Value& value);
+
+// The exact text of the value: every digit of an integer, the shortest text that reads back
+// to the same value for floats (of their own width), "3-4j" for complex, "True"/"False".
+std::string exact_text(const engine::Element& value);
 std::string exact_text(const numtext::Value& value);
 
 // The header line, interior characters: title, kind, counts and note on the left, the
 // highlighted element's value and position on the right; the right part wins when space
 // is short.
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
-                        std::int64_t col_label, const std::optional<numtext::Value>& value);
+                        std::int64_t col_label, const std::optional<engine::Element>& value);
 
 // A text as the window routines take it: grave accents (the terminator) become quotes.
 std::string shown(std::string text);

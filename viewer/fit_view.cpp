@@ -90,7 +90,7 @@ class FitViewer {
   void put_line(std::size_t k, const std::string& line);
   void draw_header();
   void draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted);
-  std::optional<numtext::Value> current_value() const;
+  std::optional<engine::Element> current_value() const;
 
   void prompt(const std::string& text, bool with_cancel);
   void clear_prompt();
@@ -183,8 +183,8 @@ void FitViewer::close_windows() {
   Wclose(back_);
 }
 
-std::optional<numtext::Value> FitViewer::current_value() const {
-  return cells_.value(view_.current_row(), view_.current_col());
+std::optional<engine::Element> FitViewer::current_value() const {
+  return cells_.element(view_.current_row(), view_.current_col());
 }
 
 void FitViewer::draw_header() {
@@ -199,7 +199,7 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
   const Geometry& g = geometry_;
   const std::string text =
       cell_text(matrix_.kind, g.cell_width,
-                cells_.value(view_.top + view_row - 1, view_.left + view_col - 1));
+                cells_.element(view_.top + view_row - 1, view_.left + view_col - 1));
   Vputsat(highlighted ? reverse_ : normal_, terminated(text),
           static_cast<std::uint8_t>(g.cell_screen_row(view_row)),
           static_cast<std::uint8_t>(g.cell_screen_column(view_col)), 0);
@@ -256,7 +256,7 @@ void FitViewer::redraw(bool read) {
     if (i <= view_.rows) {
       line = integer_text(row_label(view_.top + i - 1), g.label_width);
       for (std::int64_t j = 1; j <= view_.cols; ++j)
-        texts_.append(line, cells_.value(view_.top + i - 1, view_.left + j - 1));
+        texts_.append(line, cells_.element(view_.top + i - 1, view_.left + j - 1));
     }
     line.resize(width, ' ');
     put_line(static_cast<std::size_t>(i), line);
@@ -362,6 +362,11 @@ void FitViewer::go_to() {
 void FitViewer::edit() {
   if (matrix_.read_only) {
     message_ = "Read-only: nothing is stored";
+    return;
+  }
+  if (!engine::classic_kind(matrix_.kind)) {
+    message_ = "Edit of " + std::string(engine::type_name(matrix_.kind, matrix_.type_names)) +
+               " elements is not available: nothing is stored";
     return;
   }
   Vcuron();

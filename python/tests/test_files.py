@@ -20,7 +20,7 @@ def test_an_npy_file_is_edited_in_place(tmp_path):
     path = tmp_path / "m.npy"
     np.save(path, np.arange(12, dtype=np.int32).reshape(3, 4))
     screen = shown(path, ["<Down>", "<Right>", "e", "-5", "<Enter>"], title="mine")
-    assert "│ mine I4 3 Rows 4 Cols" in screen
+    assert "│ mine int32 3 Rows 4 Cols" in screen
     # The file viewer labels from 1, as the matview program does.
     assert grid(screen)[(2, 2)] == -5
     expected = np.arange(12, dtype=np.int32).reshape(3, 4)
@@ -50,7 +50,7 @@ def test_names_read_as_written_and_quit_asks_to_quit_matview(tmp_path):
     path.write_text("temperature (°C),b\n1,2\n", encoding="utf-8")
     screen = shown(str(path), ["q"])
     lines = screen.splitlines()
-    assert lines[1].startswith("│ données.csv R8 1 Rows 2 Cols")
+    assert lines[1].startswith("│ données.csv float64 1 Rows 2 Cols")
     assert "Row/Col temperature (°C)" in lines[4]
     assert prompt_line(screen) == "Quit matview? (Y/N)"
 

@@ -99,7 +99,7 @@ TEST_F(DatasetsEndToEnd, ChooserNamesEmptyEntriesAndReturnAfterQuit) {
   session->send_keys({"End", "Enter"});
   ASSERT_TRUE(session->wait_for_text("/vide is empty (shape 0 x 3)")) << session->screen();
   session->send_keys({"Up", "Enter"});
-  ASSERT_TRUE(session->wait_for_text("données.h5:/température R8 2 Rows 3 Cols"))
+  ASSERT_TRUE(session->wait_for_text("données.h5:/température float64 2 Rows 3 Cols"))
       << session->screen();
   session->type("Q");
   ASSERT_TRUE(session->wait_for_text("Quit matview? (Y/N)")) << session->screen();
@@ -108,7 +108,7 @@ TEST_F(DatasetsEndToEnd, ChooserNamesEmptyEntriesAndReturnAfterQuit) {
   // Back in the chooser, on the entry viewed.
   ASSERT_TRUE(session->wait_for_text("2 of 3")) << session->screen();
   session->send_keys({"Home", "Enter"});
-  ASSERT_TRUE(session->wait_for_text("données.h5:/cube R8 3 Rows 4 Cols  (at [0,:,:])"))
+  ASSERT_TRUE(session->wait_for_text("données.h5:/cube float64 3 Rows 4 Cols  (at [0,:,:])"))
       << session->screen();
   session->type("Q");
   ASSERT_TRUE(session->wait_for_text("Quit matview? (Y/N)")) << session->screen();

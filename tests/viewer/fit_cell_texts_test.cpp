@@ -48,7 +48,7 @@ TEST(FitCellTexts, ManyValuesTwiceReadAsFormatted) {
             break;
         }
         std::string line = "x";
-        texts.append(line, value);
+        texts.append(line, value ? std::optional(fit::element_of(c.kind, *value)) : std::nullopt);
         std::string expected = "x";
         expected += fresh(c.kind, c.width, value);
         ASSERT_EQ(line, expected) << i;
@@ -64,10 +64,10 @@ TEST(FitCellTexts, AResetToAnotherWidthForgetsTheOldTexts) {
   CellTexts texts;
   texts.reset(engine::Kind::R8, 15);
   std::string narrow;
-  texts.append(narrow, numtext::Value(1.5));
+  texts.append(narrow, fit::element_of(engine::Kind::R8, 1.5));
   texts.reset(engine::Kind::R8, 20);
   std::string wide;
-  texts.append(wide, numtext::Value(1.5));
+  texts.append(wide, fit::element_of(engine::Kind::R8, 1.5));
   EXPECT_EQ(wide, fresh(engine::Kind::R8, 20, numtext::Value(1.5)));
   EXPECT_EQ(wide.size(), 20u);
 }
