@@ -7,7 +7,7 @@
 #include "delimited_file.hpp"
 #include "file_error.hpp"
 #include "file_format.hpp"
-#include "hdf5_file.hpp"
+#include "hdf5_signature.hpp"
 #include "isolated_file.hpp"
 #include "mapped_file.hpp"
 #include "matrix_market_file.hpp"

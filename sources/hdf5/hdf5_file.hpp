@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "array_plane.hpp"
+#include "hdf5_signature.hpp"
 #include "opened_file.hpp"
 
 namespace sources::hdf5 {
-
-// Whether the file starts with the HDF5 signature (at byte 0, 512, 1024, 2048, ...).
-bool has_hdf5_signature(const std::string& path);
 
 // Whether NetCDF wrote the HDF5 file (a netCDF-4 file: its root group carries the
 // attribute _NCProperties).

@@ -1,24 +1,16 @@
 #include "reader_child.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <hdf5.h>
-#include <netcdf.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <vector>
 
-#include "hdf5_file.hpp"
-#include "hdf5_library.hpp"
-#include "netcdf_file.hpp"
+#include "module_folder.hpp"
 #include "reader_limits.hpp"
-#include "reader_protocol.hpp"
+#include "reader_module.hpp"
 
 namespace sources::isolated {
 
@@ -26,49 +18,6 @@ namespace {
 
 constexpr int kSocket = 3;
 constexpr int kBlock = 4;
-
-// The most specific entry of the last HDF5 error stack, kept because NetCDF reports any of
-// them as just "HDF error".
-std::string last_hdf5_detail;
-
-herr_t record_hdf5_error(hid_t stack, void*) {
-  std::string detail;
-  H5Ewalk2(
-      stack, H5E_WALK_UPWARD,
-      [](unsigned, const H5E_error2_t* entry, void* data) -> herr_t {
-        auto* text = static_cast<std::string*>(data);
-        if (text->empty() && entry->desc != nullptr && entry->desc[0] != '\0') *text = entry->desc;
-        return 0;
-      },
-      &detail);
-  if (!detail.empty()) last_hdf5_detail = detail;
-  return 0;
-}
-
-// NetCDF's "HDF error" with what the HDF5 library said under it.
-std::string named(std::string message) {
-  if (message.find("HDF error") != std::string::npos && !last_hdf5_detail.empty())
-    message += " (" + last_hdf5_detail + ")";
-  last_hdf5_detail.clear();
-  return message;
-}
-
-// The HDF5 reader's bare "HDF5 library error" (its error stack was gone by the time it
-// looked) with what the library says when asked to open the file once more.
-std::string hdf5_named(const std::string& path, std::string message) {
-  static const std::string kBare = "HDF5 library error";
-  if (message.size() < kBare.size() ||
-      message.compare(message.size() - kBare.size(), kBare.size(), kBare) != 0)
-    return message;
-  last_hdf5_detail.clear();
-  H5Eset_auto2(H5E_DEFAULT, record_hdf5_error, nullptr);
-  const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-  if (file >= 0) H5Fclose(file);
-  H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-  if (!last_hdf5_detail.empty())
-    message.replace(message.size() - kBare.size(), kBare.size(), last_hdf5_detail);
-  return message;
-}
 
 // The viewer's descriptors on fixed places, and nothing else of its: not the terminal, not
 // its other files.
@@ -108,158 +57,59 @@ void set_signals() {
     std::signal(keyboard, SIG_IGN);
 }
 
-void fail_on_purpose(const std::string& when) {
-  const std::string fault = reader_fault();
-  if (fault.empty()) return;
-  if (when == "open" && fault == "crash") raise(SIGSEGV);
-  if (when == "read" && fault == "crash-read") raise(SIGSEGV);
-  if ((when == "open" && fault == "spin") || (when == "read" && fault == "spin-read")) {
-    for (;;) asm volatile("" ::: "memory");  // a loop the compiler keeps
+// The library's module, loaded here and never in the viewer; nullptr with why when it cannot
+// be (no module, a library it needs missing, a module of another build).
+const ReaderModule* load_module(Library library, std::string& why) {
+  const std::string path = module_path(library);
+  if (access(path.c_str(), F_OK) != 0) {
+    why = module_missing(library);
+    return nullptr;
   }
-  if (when == "open" && fault == "allocate") {
-    for (;;) {
-      constexpr std::size_t kStep = std::size_t{64} << 20;
-      auto* bytes = static_cast<char*>(std::malloc(kStep));
-      if (bytes == nullptr) raise(SIGSEGV);  // as a library that does not check would
-      std::memset(bytes, 1, kStep);
-    }
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto entry =
+      handle != nullptr
+          ? reinterpret_cast<MatviewReaderModuleEntry>(dlsym(handle, MATVIEW_READER_MODULE_ENTRY))
+          : nullptr;
+  if (entry == nullptr) {
+    const char* error = dlerror();
+    why = library_name(library) + " support cannot be loaded: " + (error ? error : path);
+    return nullptr;
   }
+  const ReaderModule* module = entry();
+  if (module->version != kReaderModuleVersion) {
+    why = path + " belongs to another build of matview";
+    return nullptr;
+  }
+  return module;
 }
 
-// Whether NetCDF reads the file; from then on HDF5's errors under it are recorded (the HDF5
-// reader turns the recorder off when it starts).
-bool opened_by_netcdf(const std::string& path, Library library) {
-  if (library != Library::NetCdf && !hdf5::written_by_netcdf(path)) return false;
-  H5Eset_auto2(H5E_DEFAULT, record_hdf5_error, nullptr);
-  return true;
+// The module that reads the file: an HDF5 file that NetCDF wrote goes to NetCDF.
+const ReaderModule* choose_module(const std::string& path, Library library, SharedBlock& block,
+                                  std::size_t memory_limit, std::string& why) {
+  const ReaderModule* module = load_module(library, why);
+  if (module != nullptr && module->written_by_netcdf != nullptr && module->written_by_netcdf(path))
+    module = load_module(Library::NetCdf, why);
+  if (module != nullptr) module->start(block, memory_limit);
+  return module;
 }
 
-// The answer to one request; FileError and the like become a failed answer.
-class Reader {
- public:
-  Reader(SharedBlock& block, std::size_t memory_limit)
-      : block_(block), memory_limit_(memory_limit) {}
-
-  std::string answer(MessageReader& in, bool& done) {
-    const auto request = static_cast<Request>(in.number());
-    last_hdf5_detail.clear();
-    MessageWriter out;
-    try {
-      switch (request) {
-        case Request::List:
-          list(in, out);
-          break;
-        case Request::Open:
-          open(in, out);
-          break;
-        case Request::Read:
-          read(in, out);
-          break;
-        case Request::Write:
-          write(in, out);
-          break;
-        case Request::Flush:
-          flush(out);
-          break;
-        case Request::Close:
-          file_.reset();
-          done = true;
-          out.number(1).text({});
-          break;
-        default:
-          out.number(0).text("unknown request");
-          break;
-      }
-    } catch (const std::bad_alloc&) {
-      out = MessageWriter();
-      out.number(0).text(path_ + ": the " + library_name(library_) + " library needed more than " +
-                         memory_text(memory_limit_) + " to read the file");
-    } catch (const std::exception& error) {
-      out = MessageWriter();
-      out.number(0).text(named(hdf5_named(path_, error.what())));
-    }
-    return out.bytes();
-  }
-
- private:
-  void list(MessageReader& in, MessageWriter& out) {
-    path_ = in.text();
-    library_ = static_cast<Library>(in.number());
-    fail_on_purpose("open");
-    const std::vector<ArrayEntry> entries = opened_by_netcdf(path_, library_)
-                                                ? netcdf::list_variables(path_)
-                                                : hdf5::list_datasets(path_);
+// The answer when no module could be loaded: every request fails with why.
+std::string without_module(const std::string& path, const std::string& why,
+                           const std::string& request, bool& done) {
+  MessageReader in(request);
+  done = static_cast<Request>(in.number()) == Request::Close;
+  MessageWriter out;
+  if (done)
     out.number(1).text({});
-    put_entries(out, entries);
-  }
-
-  void open(MessageReader& in, MessageWriter& out) {
-    path_ = in.text();
-    library_ = static_cast<Library>(in.number());
-    const FileOptions options = take_options(in);
-    fail_on_purpose("open");
-    file_ = opened_by_netcdf(path_, library_) ? netcdf::open_variable(path_, options)
-                                              : hdf5::open_dataset(path_, options);
-    const engine::Matrix& matrix = file_->matrix();
-    if (!std::holds_alternative<engine::BlockSource*>(matrix.access)) {
-      file_.reset();
-      out.number(0).text(path_ + ": the reader gave no block source");
-      return;
-    }
-    source_ = std::get<engine::BlockSource*>(matrix.access);
-    out.number(1).text({});
-    put_matrix(out, matrix);
-  }
-
-  void read(MessageReader& in, MessageWriter& out) {
-    const std::int64_t row = in.number();
-    const std::int64_t col = in.number();
-    const std::int64_t rows = in.number();
-    const std::int64_t cols = in.number();
-    fail_on_purpose("read");
-    if (source_ == nullptr || in.failed() || rows < 0 || cols < 0) {
-      out.number(0).text("no such block");
-      return;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) *
-                              kind_bytes(file_->matrix().kind);
-    void* area = block_.view(bytes);
-    if (area == nullptr) {
-      out.number(0).text("the block does not fit the shared memory");
-      return;
-    }
-    const engine::SourceResult result = source_->read_block(row, col, rows, cols, area);
-    out.number(result.ok ? 1 : 0).text(result.ok ? result.message : named(result.message));
-  }
-
-  void write(MessageReader& in, MessageWriter& out) {
-    const std::int64_t row = in.number();
-    const std::int64_t col = in.number();
-    const std::string value = in.text();
-    if (source_ == nullptr || in.failed() || value.size() != kind_bytes(file_->matrix().kind)) {
-      out.number(0).text("no such cell");
-      return;
-    }
-    const engine::SourceResult result = source_->write_cell(row, col, value.data());
-    out.number(result.ok ? 1 : 0).text(result.ok ? result.message : named(result.message));
-  }
-
-  void flush(MessageWriter& out) {
-    const std::optional<std::string> problem = file_ ? file_->flush() : std::nullopt;
-    out.number(problem ? 0 : 1).text(problem ? named(*problem) : std::string());
-  }
-
-  SharedBlock& block_;
-  std::size_t memory_limit_;
-  std::string path_;
-  Library library_ = Library::Hdf5;
-  std::unique_ptr<OpenedFile> file_;
-  engine::BlockSource* source_ = nullptr;
-};
+  else
+    out.number(0).text(path + ": " + why);
+  return out.bytes();
+}
 
 }  // namespace
 
-void run_reader(int socket, SharedBlock& block, int error_output, std::size_t memory_limit) {
+void run_reader(int socket, SharedBlock& block, int error_output, std::size_t memory_limit,
+                const std::string& path, Library library) {
   const pid_t viewer = getppid();
   // Ends with the viewer, whatever the library is doing then.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -270,17 +120,19 @@ void run_reader(int socket, SharedBlock& block, int error_output, std::size_t me
   block.adopt(kBlock);
   set_limits(memory_limit);
   set_signals();
-  // NetCDF and the HDF5 reader turn HDF5's error printing off when they start; the recorder
-  // goes in after that.
-  nc_initialize();
-  hdf5::detail::quiet_library();
 
-  Reader reader(block, memory_limit);
+  const ReaderModule* module = nullptr;
+  std::string why;
   for (bool done = false; !done;) {
     std::optional<std::string> request = receive_message(kSocket);
     if (!request) break;
-    MessageReader in(std::move(*request));
-    if (!send_message(kSocket, reader.answer(in, done))) break;
+    // Loaded at the first request, so that a library that crashes starting up is named as
+    // crashing on the file.
+    if (module == nullptr && why.empty())
+      module = choose_module(path, library, block, memory_limit, why);
+    const std::string answer = module != nullptr ? module->answer(*request, done)
+                                                 : without_module(path, why, *request, done);
+    if (!send_message(kSocket, answer)) break;
   }
   _exit(0);
 }

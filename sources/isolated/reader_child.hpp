@@ -5,13 +5,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
+#include "reader_protocol.hpp"
 #include "shared_block.hpp"
 
 namespace sources::isolated {
 
-// Runs in the child after fork; never returns.
+// Runs in the child after fork; never returns. The library's module is loaded here.
 [[noreturn]] void run_reader(int socket, SharedBlock& block, int error_output,
-                             std::size_t memory_limit);
+                             std::size_t memory_limit, const std::string& path, Library library);
 
 }  // namespace sources::isolated

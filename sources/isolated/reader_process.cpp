@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "module_folder.hpp"
 #include "reader_child.hpp"
 #include "reader_limits.hpp"
 
@@ -46,6 +47,9 @@ FileError cannot_start(const std::string& path, int error) {
 
 ReaderProcess::ReaderProcess(std::string path, Library library)
     : path_(std::move(path)), library_(library), memory_limit_(reader_memory_limit()) {
+  // Checked here too, so that a missing module is named before any process starts.
+  if (access(module_path(library_).c_str(), F_OK) != 0)
+    throw FileError(path_ + ": " + module_missing(library_));
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
     throw cannot_start(path_, errno);
@@ -59,7 +63,7 @@ ReaderProcess::ReaderProcess(std::string path, Library library)
   pid_ = fork();
   if (pid_ == 0) {
     ::close(ends[0]);
-    run_reader(ends[1], block_, error_output_, memory_limit_);
+    run_reader(ends[1], block_, error_output_, memory_limit_, path_, library_);
   }
   const int error = errno;
   ::close(ends[1]);
