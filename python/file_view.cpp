@@ -93,6 +93,7 @@ FileViewOutcome view_file_on_terminal(const std::string& path, const sources::Fi
   engine::ViewOptions view_options;
   view_options.layout = layout;
   view_options.quit_question = engine::kQuitMatviewQuestion;
+  view_options.number_format = engine::NumberFormat::Auto;
   // The terminal stays taken after the viewer returns, for the save question.
   std::optional<host::ViewerTerminal> held;
   if (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0) held.emplace();
@@ -112,6 +113,7 @@ FileViewOutcome view_file_here(const std::string& path, const sources::FileOptio
   engine::ViewOptions view_options;
   view_options.layout = layout;
   view_options.quit_question = engine::kQuitMatviewQuestion;
+  view_options.number_format = engine::NumberFormat::Auto;
   engine::view(numpy_named(file->matrix()), view_options);
   return put_away(*file, path);
 }

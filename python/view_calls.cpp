@@ -24,6 +24,7 @@ bool run_view(const engine::Matrix& matrix) {
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   options.quit_question = engine::kQuitMatviewQuestion;
+  options.number_format = engine::NumberFormat::Auto;
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {

@@ -60,7 +60,7 @@ void view(const Matrix& matrix, const ViewOptions& options) {
                             title);
     return;
   }
-  fit::run_fit(matrix, options.quit_question);
+  fit::run_fit(matrix, options.quit_question, options.number_format);
 }
 
 }  // namespace engine

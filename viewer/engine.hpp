@@ -119,9 +119,15 @@ enum class Layout { Classic, Fit };
 inline constexpr std::string_view kReturnToMenuQuestion = "Return To Main Menu ?(Y/N): ";
 inline constexpr std::string_view kQuitMatviewQuestion = "Quit matview? (Y/N) ";
 
+// The fit layout's number formats (F cycles them in this order). Classic keeps the classic
+// layout's texts; the others read as numpy prints.
+enum class NumberFormat { Auto, Classic, Scientific, Fixed, Shortest };
+
 struct ViewOptions {
   Layout layout = Layout::Fit;
   std::string_view quit_question = kReturnToMenuQuestion;
+  // The fit layout's first number format: classic for hosts, auto for the front doors.
+  NumberFormat number_format = NumberFormat::Classic;
 };
 
 // The layout a host gets without asking: Fit when the environment has MATVIEW_LAYOUT=fit,

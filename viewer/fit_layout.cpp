@@ -5,52 +5,12 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "number_format.hpp"
 #include "pc/machine.hpp"
 #include "pc/screen_text.hpp"
 
 namespace fit {
 namespace {
-
-int kind_width(engine::Kind kind) {
-  switch (kind) {
-    case engine::Kind::R4:
-    case engine::Kind::R8:
-    case engine::Kind::F2:
-      return 15;
-    case engine::Kind::I1:
-    case engine::Kind::U1:
-    case engine::Kind::I2:
-    case engine::Kind::U2:
-    case engine::Kind::Bool:
-      return 7;
-    case engine::Kind::I4:
-    case engine::Kind::U4:
-      return 12;
-    case engine::Kind::I8:
-    case engine::Kind::U8:
-      return 21;
-    case engine::Kind::C8:
-      return 32;
-    case engine::Kind::C16:
-      break;
-  }
-  return 50;
-}
-
-// The classic four kinds' values as the format table's routines take them.
-numtext::Value classic_value(const engine::Element& e) {
-  switch (e.kind) {
-    case engine::Kind::R4:
-      return static_cast<float>(e.real);
-    case engine::Kind::I2:
-      return static_cast<std::int16_t>(e.integer);
-    case engine::Kind::I4:
-      return static_cast<std::int32_t>(e.integer);
-    default:
-      break;
-  }
-  return e.real;
-}
 
 // The shortest text that reads back as the same half-precision value.
 std::string shortest_half(double value) {
@@ -80,8 +40,6 @@ std::string real_text(engine::Kind kind, double value) {
   return std::string(buffer, result.ptr);
 }
 
-constexpr numtext::Item kI12[] = {numtext::I(12)};
-
 }  // namespace
 
 int digits(std::int64_t value) {
@@ -101,7 +59,7 @@ Geometry geometry_for(int width, int height, const engine::Matrix& matrix) {
   int widest_name = 0;
   for (const std::string& name : matrix.column_names)
     widest_name = std::max(widest_name, static_cast<int>(pc::screen_text(name).size()));
-  g.cell_width = std::max({kind_width(matrix.kind),
+  g.cell_width = std::max({classic_width(matrix.kind),
                            1 + std::max(digits(matrix.first_col_label), digits(last_col)),
                            std::min(widest_name + 1, 24)});
   g.grid_window_rows = g.height - 8;
@@ -155,21 +113,15 @@ void append_cell(std::string& line, engine::Kind kind, int cell_width,
   const std::size_t start = line.size();
   line.append(static_cast<std::size_t>(cell_width), ' ');
   if (!value) return;
-  const int width = kind_width(kind);
-  char* field = line.data() + start + static_cast<std::size_t>(cell_width - width);
-  if (engine::classic_kind(kind)) {
-    const auto code = static_cast<std::int16_t>(kind);
-    const numtext::Format format = kind == engine::Kind::I4 ? numtext::Format{kI12} : VALFMT(code);
-    Nwrite(field, static_cast<std::int16_t>(width), format, {classic_value(*value)});
+  ColumnFormat classic;
+  classic.kind = kind;
+  const std::string text = element_text(classic, *value);
+  char* field = line.data() + start;
+  if (text.size() > static_cast<std::size_t>(cell_width)) {
+    std::fill(field, field + cell_width, '*');
     return;
   }
-  // The further kinds: their exact text, right-aligned in the field.
-  const std::string text = value->masked ? std::string("--") : exact_text(*value);
-  if (text.size() >= static_cast<std::size_t>(width)) {
-    std::fill(field, field + width, '*');
-    return;
-  }
-  std::copy(text.begin(), text.end(), field + width - static_cast<int>(text.size()));
+  std::copy(text.begin(), text.end(), field + cell_width - static_cast<int>(text.size()));
 }
 
 void append_cell(std::string& line, engine::Kind kind, int cell_width,
@@ -236,7 +188,8 @@ std::string shown(std::string text) {
 }
 
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
-                        std::int64_t col_label, const std::optional<engine::Element>& value) {
+                        std::int64_t col_label, const std::optional<engine::Element>& value,
+                        std::string_view format) {
   // Title and note as the screen shows them: one code a character, so the cut below
   // counts characters.
   std::string left = " " + pc::screen_text(matrix.title) + " " +
@@ -244,6 +197,7 @@ std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t
                      integer_text(matrix.rows, 0) + " Rows " + integer_text(matrix.cols, 0) +
                      " Cols";
   if (!matrix.note.empty()) left += "  (" + pc::screen_text(matrix.note) + ")";
+  if (!format.empty()) left += "  " + std::string(format);
   std::string right =
       "R: " + integer_text(row_label, 0) + " C: " + integer_text(col_label, 0) + " ";
   const auto width = static_cast<std::size_t>(interior);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "element.hpp"
 #include "engine.hpp"
@@ -22,9 +23,9 @@ struct Geometry {
   int height = 25;      // screen rows
   int interior = 78;    // characters inside a full-width window
   int label_width = 7;  // the row-label column
-  int cell_width = 15;  // one cell
+  int cell_width = 15;  // one cell of the classic format (the others size each column)
   int grid_rows = 15;   // data rows that fit
-  int grid_cols = 4;    // cells that fit
+  int grid_cols = 4;    // cells of cell_width that fit
   int prompt_row = 17;  // the grid window's row of the prompt line
   int grid_window_rows = 17;
   // Screen row and column of view cell (row, col), both from 1.
@@ -47,8 +48,9 @@ void mode_for_terminal(int terminal_columns, int terminal_rows, int& columns, in
 // An integer right-aligned in width characters (wider when it needs more).
 std::string integer_text(std::int64_t value, int width);
 
-// The cell's text, cell_width characters: the value right-aligned in the kind's field
-// (1PE15.6, 1PD15.6, I7, I12 for the classic kinds), blanks for a cell that could not be read.
+// The cell's classic text, cell_width characters: the value right-aligned (1PE15.6, 1PD15.6,
+// I7, I12 for the classic kinds, the nearest of them for the others), blanks for a cell that
+// could not be read, asterisks for a text longer than the cell.
 std::string cell_text(engine::Kind kind, int cell_width,
                       const std::optional<engine::Element>& value);
 // The same appended to a line.
@@ -68,11 +70,12 @@ engine::Element element_of(engine::Kind kind, const numtext::Value& value);
 std::string exact_text(const engine::Element& value);
 std::string exact_text(const numtext::Value& value);
 
-// The header line, interior characters: title, kind, counts and note on the left, the
-// highlighted element's value and position on the right; the right part wins when space
-// is short.
+// The header line, interior characters: title, kind, counts, note and the number format's
+// name on the left, the highlighted element's value and position on the right; the right
+// part wins when space is short.
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
-                        std::int64_t col_label, const std::optional<engine::Element>& value);
+                        std::int64_t col_label, const std::optional<engine::Element>& value,
+                        std::string_view format = {});
 
 // A text as the window routines take it: grave accents (the terminator) become quotes.
 std::string shown(std::string text);

@@ -12,9 +12,11 @@
 #include "dc.hpp"
 #include "dc_cell.hpp"
 #include "fit_cell_texts.hpp"
+#include "fit_columns.hpp"
 #include "fit_entry_field.hpp"
 #include "fit_layout.hpp"
 #include "fit_navigate.hpp"
+#include "number_format.hpp"
 #include "pc/keys.hpp"
 #include "pc/machine.hpp"
 #include "pc/screen_text.hpp"
@@ -63,11 +65,14 @@ struct CallerScreen {
 
 class FitViewer {
  public:
-  FitViewer(const engine::Matrix& matrix, std::string_view quit_question)
+  FitViewer(const engine::Matrix& matrix, std::string_view quit_question,
+            engine::NumberFormat format)
       : matrix_(matrix),
         cells_(matrix),
         machine_(pc::Machine::current()),
-        quit_question_(quit_question) {}
+        quit_question_(quit_question),
+        format_(initial_format(format)),
+        columns_(matrix_, cells_) {}
 
   void run();
 
@@ -80,6 +85,14 @@ class FitViewer {
 
   // Reads the visible block (unless told it is read already) and draws the grid.
   void redraw(bool read = true);
+  // Reads the rectangle of columns [left, left + cols) of the view's rows when told to or
+  // when it is not the one read last.
+  void read_columns(std::int64_t left, std::int64_t cols, bool read);
+  // Lays out the visible columns from the view's left one, so that the highlighted column
+  // shows and the matrix's last column is not followed by empty room.
+  void fit_columns(bool read);
+  // F, < and >: another number format, fewer or more digits.
+  void change_format(std::int16_t key);
   // Lays the screen out again after a dialog: whatever it wrote outside the prompt line
   // on a small screen (a field runs past the window's edge, an answer at the edge scrolls
   // the grid up) is gone.
@@ -113,6 +126,10 @@ class FitViewer {
   std::uint8_t normal_ = 7, reverse_ = 0x70;
   std::string message_;
   CellTexts texts_;
+  NumberFormat format_;
+  ColumnTexts columns_;
+  // The rectangle cells_ holds: top, left, rows, cols.
+  std::int64_t read_top_ = 0, read_left_ = 0, read_rows_ = 0, read_cols_ = 0;
 };
 
 void FitViewer::open_window(std::uint16_t& wid, int top, int rows, std::int16_t style) {
@@ -155,7 +172,7 @@ void FitViewer::lay_out() {
          {std::string_view("\x18"), std::string_view("\x19"), std::string_view("\x1A"),
           std::string_view("\x1B"), std::string_view("\x1A"), std::string_view("\x1B")});
   std::string help_line(line, static_cast<std::size_t>(std::string_view(line, 132).find('`')));
-  help_line += "  F1/? Help";
+  help_line += "  F Format  F1/? Help";
   std::int16_t one = 1;
   std::int16_t column = 1;
   Wsetcp(help_, one, column);
@@ -171,7 +188,7 @@ void FitViewer::lay_out() {
   for (int r = 1; r <= g.grid_rows; ++r)
     Vputsat(reverse_, terminated(label_bar), static_cast<std::uint8_t>(4 + r), 1, 0);
 
-  texts_.reset(matrix_.kind, g.cell_width);
+  texts_.reset(matrix_.kind, classic_width(matrix_.kind));
   view_ = view_showing(view_, view_.current_row(), view_.current_col(), g.grid_rows, g.grid_cols,
                        matrix_.rows, matrix_.cols);
 }
@@ -192,17 +209,18 @@ void FitViewer::draw_header() {
   std::int16_t column = 1;
   Wsetcp(head_, one, column);
   Vputs(terminated(header_text(matrix_, geometry_.interior, row_label(view_.current_row()),
-                               col_label(view_.current_col()), current_value())));
+                               col_label(view_.current_col()), current_value(),
+                               format_name(format_))));
 }
 
 void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted) {
   const Geometry& g = geometry_;
-  const std::string text =
-      cell_text(matrix_.kind, g.cell_width,
-                cells_.element(view_.top + view_row - 1, view_.left + view_col - 1));
+  // The text the last redraw laid out: a cell shows what its line shows.
+  std::string text;
+  columns_.append(text, view_row, view_col);
   Vputsat(highlighted ? reverse_ : normal_, terminated(text),
           static_cast<std::uint8_t>(g.cell_screen_row(view_row)),
-          static_cast<std::uint8_t>(g.cell_screen_column(view_col)), 0);
+          static_cast<std::uint8_t>(1 + g.label_width + columns_.offset(view_col)), 0);
 }
 
 void FitViewer::put_line(std::size_t k, const std::string& line) {
@@ -224,18 +242,60 @@ void FitViewer::repaint() {
   redraw(view_ != before);
 }
 
+void FitViewer::read_columns(std::int64_t left, std::int64_t cols, bool read) {
+  if (!read && read_top_ == view_.top && read_left_ == left && read_rows_ == view_.rows &&
+      read_cols_ == cols)
+    return;
+  read_top_ = view_.top;
+  read_left_ = left;
+  read_rows_ = view_.rows;
+  read_cols_ = cols;
+  if (!cells_.refresh(view_.top, left, view_.rows, cols)) message_ = cells_.failure();
+}
+
+void FitViewer::fit_columns(bool read) {
+  const Geometry& g = geometry_;
+  const ColumnTexts::Block block{view_.top, view_.rows, g.interior - g.label_width, g.cell_width};
+  // The most columns that could fit: a blank and one character each, or classic cells.
+  const int narrowest = format_.notation == engine::NumberFormat::Classic ? g.cell_width : 2;
+  const std::int64_t most = std::max(1, block.room / narrowest);
+  const std::int64_t current = view_.current_col();
+  const auto lay_out_from = [&](std::int64_t left, bool again) {
+    const std::int64_t cols = std::min(most, matrix_.cols - left + 1);
+    read_columns(left, cols, again);
+    columns_.lay_out(block, format_, texts_, left, cols);
+    view_.left = left;
+  };
+  const auto count_ending_at = [&](std::int64_t last) {
+    const std::int64_t cols = std::min(most, last);
+    read_columns(last - cols + 1, cols, false);
+    return columns_.count_ending_at(block, format_, last, cols);
+  };
+  lay_out_from(view_.left, read);
+  if (current > view_.left + columns_.count() - 1) {
+    // The highlighted column went past the right edge: it becomes the last one shown.
+    lay_out_from(current - count_ending_at(current) + 1, false);
+  } else if (view_.left > 1 && view_.left + columns_.count() - 1 == matrix_.cols &&
+             columns_.total() < block.room) {
+    // The matrix ends with room to spare: columns before the left one fill it.
+    const std::int64_t left = matrix_.cols - count_ending_at(matrix_.cols) + 1;
+    lay_out_from(std::min(left, view_.left), false);
+  }
+  view_.cols = columns_.count();
+  view_.col = current - view_.left + 1;
+}
+
 void FitViewer::redraw(bool read) {
   const Geometry& g = geometry_;
-  if (read && !cells_.refresh(view_.top, view_.left, view_.rows, view_.cols))
-    message_ = cells_.failure();
+  fit_columns(read);
   const auto width = static_cast<std::size_t>(g.interior);
-  const auto cell = static_cast<std::size_t>(g.cell_width);
 
   // The heading: "Row/Col", then the column labels or names.
   std::string line = "Row/Col";
   line.resize(static_cast<std::size_t>(g.label_width), ' ');
-  for (std::int64_t j = 0; j < view_.cols; ++j) {
-    const std::int64_t column = view_.left + j;
+  for (std::int64_t j = 1; j <= view_.cols; ++j) {
+    const std::int64_t column = view_.left + j - 1;
+    const auto cell = static_cast<std::size_t>(columns_.width(j));
     if (!matrix_.column_names.empty() &&
         column <= static_cast<std::int64_t>(matrix_.column_names.size())) {
       std::string name =
@@ -244,7 +304,7 @@ void FitViewer::redraw(bool read) {
       line.append(cell - name.size(), ' ');
       line += name;
     } else {
-      line += integer_text(col_label(column), g.cell_width);
+      line += integer_text(col_label(column), columns_.width(j));
     }
   }
   line.resize(width, ' ');
@@ -255,14 +315,32 @@ void FitViewer::redraw(bool read) {
     line.clear();
     if (i <= view_.rows) {
       line = integer_text(row_label(view_.top + i - 1), g.label_width);
-      for (std::int64_t j = 1; j <= view_.cols; ++j)
-        texts_.append(line, cells_.element(view_.top + i - 1, view_.left + j - 1));
+      for (std::int64_t j = 1; j <= view_.cols; ++j) columns_.append(line, i, j);
     }
     line.resize(width, ' ');
     put_line(static_cast<std::size_t>(i), line);
   }
   draw_cell(view_.row, view_.col, true);
   draw_header();
+}
+
+void FitViewer::change_format(std::int16_t key) {
+  const NumberFormat before = format_;
+  if (key == 'F') {
+    format_ = next_format(format_);
+  } else {
+    format_ = with_digits(format_, key == '>' ? 1 : -1);
+    if (format_ == before) {
+      const bool fixed_digits = format_.notation == engine::NumberFormat::Classic ||
+                                format_.notation == engine::NumberFormat::Shortest;
+      message_ = fixed_digits ? "The " + format_name(format_) + " format has no digits to change"
+                              : "No " + std::string(key == '>' ? "more" : "fewer") +
+                                    " digits in the " + format_name(format_) + " format";
+      return;
+    }
+  }
+  draw_cell(view_.row, view_.col, false);
+  redraw(false);
 }
 
 void FitViewer::prompt(const std::string& text, bool with_cancel) {
@@ -393,6 +471,7 @@ void FitViewer::help() {
       "G                go to a row and column",
       "E                edit the highlighted cell",
       "R                read the visible cells again",
+      "F < >            number format; fewer, more digits",
       "Q                quit",
       "F1 ?             this help",
       "",
@@ -448,6 +527,8 @@ void FitViewer::run() {
       go_to();
     } else if (character == 'E') {
       edit();
+    } else if (character == 'F' || character == '<' || character == '>') {
+      change_format(character);
     } else if (character == 'R') {
       redraw();  // a file another program writes shows its new values
     } else if (character == '?' || (character == 0 && scan == kF1)) {
@@ -477,8 +558,9 @@ void FitViewer::run() {
 
 }  // namespace
 
-void run_fit(const engine::Matrix& matrix, std::string_view quit_question) {
-  FitViewer viewer(matrix, quit_question);
+void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
+             engine::NumberFormat format) {
+  FitViewer viewer(matrix, quit_question, format);
   viewer.run();
 }
 

@@ -8,7 +8,8 @@
 namespace fit {
 
 // Runs the fit viewer until the user answers Y to the quit question, then restores the
-// screen and the mode.
-void run_fit(const engine::Matrix& matrix, std::string_view quit_question);
+// screen and the mode. The numbers show in the given format until F changes it.
+void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
+             engine::NumberFormat format = engine::NumberFormat::Classic);
 
 }  // namespace fit

@@ -35,13 +35,13 @@ def test_a_python_program_views_edits_and_goes_on(tmp_path):
     environment = {"PYTHONPATH": os.environ["PYTHONPATH"]}
     with TmuxSession(f"{PYTHON} {script}", environment=environment) as session:
         session.wait_for("from e2e")
-        session.wait_for("1.150000D+01")
+        session.wait_for(" 11.5 ")
         # Ctrl+C is a key for the viewer: the session goes on.
         session.send("C-c")
         session.send("Down", "Right", "e")
         session.type("-7.25")
         session.send("Enter")
-        session.wait_for("-7.250000D+00")
+        session.wait_for(" -7.25 ")
         session.send("q")
         session.send("y")
         assert session.exit_status() == 0, session.screen()

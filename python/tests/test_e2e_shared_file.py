@@ -26,7 +26,7 @@ def test_an_hdf5_file_is_shared_while_view_file_shows_it(tmp_path):
     with TmuxSession(f"{PYTHON} {script}", width=100, height=30,
                      environment=environment) as session:
         session.wait_for("shared.h5:/data")
-        session.wait_for("2.500000D-01")
+        session.wait_for(" 0.25 ")
         assert probe("read", str(path), "/data", "0", "1") == "value 1.25"
 
         writer = subprocess.Popen([PROBE, "swmr", str(path), "/data"], stdin=subprocess.PIPE,
@@ -36,9 +36,9 @@ def test_an_hdf5_file_is_shared_while_view_file_shows_it(tmp_path):
             writer.stdin.write("0 0 -9.75\n")
             writer.stdin.flush()
             assert writer.stdout.readline().strip() == "ok"
-            assert "-9.750000D+00" not in session.screen()
+            assert " -9.75 " not in session.screen()
             session.type("R")
-            session.wait_for("-9.750000D+00")
+            session.wait_for(" -9.75 ")
         finally:
             writer.stdin.close()
             assert writer.wait(timeout=60) == 0
@@ -46,7 +46,7 @@ def test_an_hdf5_file_is_shared_while_view_file_shows_it(tmp_path):
         session.send("Right", "e")
         session.type("12.5")
         session.send("Enter")
-        session.wait_for("1.250000D+01")
+        session.wait_for(" 12.50 ")
         assert probe("read", str(path), "/data", "0", "1") == "value 12.5"
         session.send("q", "y")
         assert session.exit_status() == 0, session.screen()

@@ -3,7 +3,9 @@
 // formatter's texts of the elements as the source holds them now, one cell highlighted,
 // and the header must give that cell's position and exact value: its text read back as an
 // element of the kind (as Edit reads it) is the element itself, to the last bit of a 64-bit
-// integer, the sign of a zero, nan as nan.
+// integer, the sign of a zero, nan as nan. The texts come from the number formatter; the
+// columns' widths, how many fit, the blank before every text and the right alignment are
+// worked out here from those texts.
 #pragma once
 
 #include <algorithm>
@@ -12,12 +14,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "element.hpp"
 #include "engine.hpp"
 #include "fit_entry.hpp"
 #include "fit_layout.hpp"
 #include "matrix_truth.hpp"
+#include "number_format.hpp"
 #include "pc/cp437.hpp"
 #include "pc/machine.hpp"
 
@@ -48,6 +52,9 @@ class ScreenOracle {
 
   // What is wrong with the screen, or "" when it is true.
   std::string check(Seen& seen) const;
+  // The number format the viewer was told to show (F, < and > as the storm pressed them).
+  void set_format(const fit::NumberFormat& format) { format_ = format; }
+  const fit::NumberFormat& format() const { return format_; }
   // The screen as text, for a failure's message.
   std::string dump() const;
 
@@ -85,9 +92,70 @@ class ScreenOracle {
   std::string check_header(const Seen& seen, bool readable) const;
 
   const pc::Machine& machine_;
+  // The first column shown, read off the heading line after the labels; 0 when none is.
+  std::int64_t first_column(const std::string& headings) const;
+  // Column col's width on screen: a blank, then its widest text or heading; the classic
+  // format's columns at least cell_width wide; none wider than room.
+  int column_width(std::int64_t col, std::int64_t top, std::int64_t rows, bool readable,
+                   const fit::Geometry& g) const;
+  std::string cell(std::int64_t row, std::int64_t col, std::int64_t top, std::int64_t rows,
+                   bool readable, int width) const;
+
   const engine::Matrix& matrix_;
   MatrixTruth& truth_;
+  fit::NumberFormat format_ = fit::initial_format(engine::NumberFormat::Classic);
 };
+
+inline std::int64_t ScreenOracle::first_column(const std::string& headings) const {
+  const auto first = headings.find_first_not_of(' ');
+  if (first == 0 || first == std::string::npos) return 0;
+  if (!matrix_.column_names.empty()) {
+    for (std::size_t k = 0; k < matrix_.column_names.size(); ++k) {
+      const std::string name = matrix_.column_names[k].substr(0, 23);
+      if (headings.compare(first, name.size(), name) == 0 &&
+          (first + name.size() == headings.size() || headings[first + name.size()] == ' '))
+        return static_cast<std::int64_t>(k) + 1;
+    }
+    return 0;
+  }
+  return column_of(headings.substr(first, headings.find(' ', first) - first));
+}
+
+// The column's format from the visible rows' values, as the formatter resolves it.
+inline int ScreenOracle::column_width(std::int64_t col, std::int64_t top, std::int64_t rows,
+                                      bool readable, const fit::Geometry& g) const {
+  int widest = 0;
+  if (readable) {
+    fit::ColumnScan scan(matrix_.kind, format_);
+    for (std::int64_t r = top; r < top + rows; ++r)
+      scan.add(fit::element_of(matrix_.kind, truth_.value(r, col)));
+    const fit::ColumnFormat format = scan.result();
+    for (std::int64_t r = top; r < top + rows; ++r)
+      widest = std::max(
+          widest, static_cast<int>(
+                      fit::element_text(format, fit::element_of(matrix_.kind, truth_.value(r, col)))
+                          .size()));
+  }
+  const int heading =
+      static_cast<int>(std::min<std::size_t>(trimmed(column_heading(col, 0)).size(), 23));
+  int width = 1 + std::max(widest, heading);
+  if (format_.notation == engine::NumberFormat::Classic) width = std::max(width, g.cell_width);
+  return std::min(width, g.interior - g.label_width);
+}
+
+// The text right-aligned after at least one blank, asterisks when it does not fit.
+inline std::string ScreenOracle::cell(std::int64_t row, std::int64_t col, std::int64_t top,
+                                      std::int64_t rows, bool readable, int width) const {
+  if (!readable) return std::string(static_cast<std::size_t>(width), ' ');
+  fit::ColumnScan scan(matrix_.kind, format_);
+  for (std::int64_t r = top; r < top + rows; ++r)
+    scan.add(fit::element_of(matrix_.kind, truth_.value(r, col)));
+  const std::string text =
+      fit::element_text(scan.result(), fit::element_of(matrix_.kind, truth_.value(row, col)));
+  if (text.size() + 1 > static_cast<std::size_t>(width))
+    return " " + std::string(static_cast<std::size_t>(width - 1), '*');
+  return right_aligned(text, static_cast<std::size_t>(width));
+}
 
 inline std::int64_t ScreenOracle::column_of(const std::string& heading) const {
   const std::string text = trimmed(heading);
@@ -119,29 +187,50 @@ inline std::string ScreenOracle::check(Seen& seen) const {
            std::to_string(machine_.terminal_rows());
   }
   const fit::Geometry g = fit::geometry_for(columns, rows, matrix_);
-  const auto cell = static_cast<std::size_t>(g.cell_width);
   const auto label = static_cast<std::size_t>(g.label_width);
+  const int room = g.interior - g.label_width;
   const std::int64_t shown_rows = std::min<std::int64_t>(g.grid_rows, matrix_.rows);
-  const std::int64_t shown_cols = std::min<std::int64_t>(g.grid_cols, matrix_.cols);
 
   // Which rows and columns: the first heading and the first row label.
-  const std::int64_t left = column_of(codes(4, g.cell_screen_column(1), g.cell_width));
+  const std::int64_t left = first_column(codes(4, 1 + g.label_width, room));
   std::int64_t top_label = 0;
   if (!parse_integer(trimmed(codes(5, 1, g.label_width)), top_label)) top_label = -1;
   const std::int64_t top = top_label - matrix_.first_row_label + 1;
-  if (left < 1 || left + shown_cols - 1 > matrix_.cols)
-    return "no column shown first, or too few columns after it";
+  if (left < 1) return "no column shown first";
   if (top < 1 || top + shown_rows - 1 > matrix_.rows)
     return "no row shown first, or too few rows after it";
 
+  // The viewer reads the columns that could fit (a source may refuse some rectangles).
+  const int narrowest = format_.notation == engine::NumberFormat::Classic ? g.cell_width : 2;
+  const std::int64_t readable_cols =
+      std::min<std::int64_t>(std::max(1, room / narrowest), matrix_.cols - left + 1);
+  const bool readable = truth_.read(top, left, shown_rows, readable_cols);
+  // The columns shown: from the left one while their widths fit, the first always.
+  std::vector<int> widths;
+  int used = 0;
+  for (std::int64_t col = left; col < left + readable_cols; ++col) {
+    const int width = column_width(col, top, shown_rows, readable, g);
+    if (!widths.empty() && used + width > room) break;
+    widths.push_back(width);
+    used += width;
+  }
+  const auto shown_cols = static_cast<std::int64_t>(widths.size());
+  if (shown_cols < readable_cols &&
+      used + column_width(left + shown_cols, top, shown_rows, readable, g) <= room)
+    return "room for another column";
+
   std::string heading = "Row/Col";
   heading.resize(label, ' ');
-  for (std::int64_t j = 0; j < shown_cols; ++j) heading += column_heading(left + j, cell);
+  for (std::int64_t j = 0; j < shown_cols; ++j) {
+    const std::string text =
+        trimmed(column_heading(left + j, 0))
+            .substr(0, static_cast<std::size_t>(widths[static_cast<std::size_t>(j)] - 1));
+    heading += right_aligned(text, static_cast<std::size_t>(widths[static_cast<std::size_t>(j)]));
+  }
   heading.resize(static_cast<std::size_t>(g.interior), ' ');
   if (codes(4, 1, g.interior) != heading)
     return "heading line\n  shown: " + codes(4, 1, g.interior) + "\n  right: " + heading;
 
-  const bool readable = truth_.read(top, left, shown_rows, shown_cols);
   seen = Seen{};
   int highlighted = 0;
   for (int i = 1; i <= g.grid_rows; ++i) {
@@ -150,9 +239,8 @@ inline std::string ScreenOracle::check(Seen& seen) const {
     if (i <= shown_rows) {
       line = right_aligned(std::to_string(matrix_.first_row_label + top + i - 2), label);
       for (std::int64_t j = 0; j < shown_cols; ++j) {
-        line += fit::cell_text(
-            matrix_.kind, g.cell_width,
-            readable ? std::optional(truth_.value(top + i - 1, left + j)) : std::nullopt);
+        line += cell(top + i - 1, left + j, top, shown_rows, readable,
+                     widths[static_cast<std::size_t>(j)]);
         ++seen.cells;
       }
     }
@@ -165,7 +253,11 @@ inline std::string ScreenOracle::check(Seen& seen) const {
         if (k < label) {
           where = "its label";
         } else {
-          const auto j = static_cast<std::int64_t>((k - label) / cell);
+          std::size_t at = label;
+          std::int64_t j = 0;
+          while (j + 1 < shown_cols &&
+                 at + static_cast<std::size_t>(widths[static_cast<std::size_t>(j)]) <= k)
+            at += static_cast<std::size_t>(widths[static_cast<std::size_t>(j++)]);
           where = "column " + std::to_string(left + j);
         }
       }
@@ -175,19 +267,21 @@ inline std::string ScreenOracle::check(Seen& seen) const {
     // The label bar reversed, one visible cell reversed in all, the rest normal.
     for (int c = 1; c <= g.label_width; ++c)
       if (attribute(row, c) != kReverse) return "the label bar of grid line " + std::to_string(i);
-    for (std::int64_t j = 1; j <= g.grid_cols; ++j) {
-      const int first = g.cell_screen_column(j);
+    int first = 1 + g.label_width;
+    for (std::int64_t j = 1; j <= shown_cols; ++j) {
+      const int width = widths[static_cast<std::size_t>(j - 1)];
       int reversed = 0;
-      for (int c = first; c < first + g.cell_width; ++c) reversed += attribute(row, c) == kReverse;
-      if (reversed == g.cell_width && i <= shown_rows && j <= shown_cols) {
+      for (int c = first; c < first + width; ++c) reversed += attribute(row, c) == kReverse;
+      if (reversed == width && i <= shown_rows) {
         ++highlighted;
         seen.row = top + i - 1;
         seen.col = left + j - 1;
       } else if (reversed != 0) {
         return "a part-reversed cell on grid line " + std::to_string(i);
       }
+      first += width;
     }
-    for (int c = g.cell_screen_column(g.grid_cols + 1); c <= g.interior; ++c)
+    for (int c = first; c <= g.interior; ++c)
       if (attribute(row, c) != kNormal) return "an attribute after the cells";
   }
   if (highlighted != 1) return std::to_string(highlighted) + " highlighted cells";

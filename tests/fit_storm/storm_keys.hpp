@@ -372,6 +372,16 @@ class StormKeys : public pc::KeySource {
         push(below(2) ? pc::keys::Enter : *pc::key_for_char('x'));
       }
       last_step_ = "help";
+    } else if (choice < 94) {
+      // Another number format, or fewer or more digits: the oracle follows.
+      static const char kFormatKeys[] = {'F', 'f', '<', '>', '>'};
+      const char key = kFormatKeys[below(static_cast<int>(std::size(kFormatKeys)))];
+      push(*pc::key_for_char(key));
+      oracle_.set_format(key == 'F' || key == 'f'
+                             ? fit::next_format(oracle_.format())
+                             : fit::with_digits(oracle_.format(), key == '>' ? 1 : -1));
+      last_step_ =
+          "format key " + std::string(1, key) + " to " + fit::format_name(oracle_.format());
     } else if (choice < 97) {
       push(kStray[below(static_cast<int>(std::size(kStray)))]);
       last_step_ = "stray key";

@@ -70,26 +70,26 @@ TEST_F(GdbCommandTest, FortranArraysAndAnEditTheProgramPrints) {
   // The callee's assumed-shape s is a(2:8:2, :), labelled from 1.
   command("matview s");
   ASSERT_TRUE(session.wait_for_text("s REAL(8) 4 Rows 8 Cols")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("Row/Col              1              2")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("      4   7.980000D+02   7.990000D+02")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("Row/Col     1     2")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      4 798.0 799.0")) << session.screen();
   quit_viewer();
   command("up");
   // The caller's a(0:9, -2:5) with its own labels.
   command("matview a");
   ASSERT_TRUE(session.wait_for_text("a REAL(8) 10 Rows 8 Cols")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("Row/Col             -2             -1")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("      0  -2.000000D+00  -1.000000D+00")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("Row/Col    -2    -1")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      0  -2.0  -1.0")) << session.screen();
   quit_viewer();
   // gdb's own terminal modes, before and after the viewer, as `shell` sees them.
   const std::string modes = ::testing::TempDir() + "matview_tmux_modes";
   command("shell stty -g > " + modes + ".before");
   command("matview a(2:8:2, :)");
   ASSERT_TRUE(session.wait_for_text("a(2:8:2, :) REAL(8) 4 Rows 8 Cols")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("      2   3.980000D+02   3.990000D+02")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      2 398.0 399.0")) << session.screen();
   session.send_keys({"Down", "E"});
   session.type("4242.5");
   session.send_key("Enter");
-  EXPECT_TRUE(session.wait_for_text("      2   4.242500D+03")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      2 4242.5")) << session.screen();
   quit_viewer();
   // gdb's own lines are back as they were before the viewer.
   EXPECT_TRUE(session.wait_for_text("Breakpoint 1, inspection::inspect")) << session.screen();
@@ -108,14 +108,14 @@ TEST_F(GdbCommandTest, CArrayAndPointerOneAfterTheOther) {
   TmuxSession& session = start(MATVIEW_GDB_PROGRAM_C, {"break stop_here", "run", "up"});
   command("matview m");
   ASSERT_TRUE(session.wait_for_text("m float64 50 Rows 40 Cols")) << session.screen();
-  EXPECT_TRUE(session.wait_for_text("      2   2.000000D+03   2.001000D+03")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      2  2000.0  2001.0")) << session.screen();
   quit_viewer();
   command("matview p 6 5");
   ASSERT_TRUE(session.wait_for_text("p float64 6 Rows 5 Cols")) << session.screen();
   session.send_keys({"Down", "Right", "Right", "E"});
   session.type("77");
   session.send_key("Enter");
-  EXPECT_TRUE(session.wait_for_text("      1   5.000000D+00   6.000000D+00   7.700000D+01"))
+  EXPECT_TRUE(session.wait_for_text("      1  5.0  6.0 77.0"))
       << session.screen();
   quit_viewer();
   command("continue");
