@@ -157,6 +157,11 @@ void append_cell(std::string& line, engine::Kind kind, int cell_width,
   if (!value) return;
   const int width = kind_width(kind);
   char* field = line.data() + start + static_cast<std::size_t>(cell_width - width);
+  if (value->masked) {
+    // A masked element holds nothing to show, whatever its kind.
+    std::copy_n("--", 2, field + width - 2);
+    return;
+  }
   if (engine::classic_kind(kind)) {
     const auto code = static_cast<std::int16_t>(kind);
     const numtext::Format format = kind == engine::Kind::I4 ? numtext::Format{kI12} : VALFMT(code);
@@ -164,7 +169,7 @@ void append_cell(std::string& line, engine::Kind kind, int cell_width,
     return;
   }
   // The further kinds: their exact text, right-aligned in the field.
-  const std::string text = value->masked ? std::string("--") : exact_text(*value);
+  const std::string text = exact_text(*value);
   if (text.size() >= static_cast<std::size_t>(width)) {
     std::fill(field, field + width, '*');
     return;
