@@ -52,8 +52,9 @@ def test_masked_elements_show_dashes_and_refuse_edits():
     screen = shown(m, ["<Right>", "e", "<Down>", "e", "7", "<Enter>"])
     assert prompt_line(screen) == ""
     assert m.data[0, 1] == 1.5 and m.data[1, 1] == 7
-    screen = shown(m, ["<Right>", "e", "9", "<Enter>"])
+    screen = shown(m, ["<Right>", "e"])
     assert prompt_line(screen) == "Masked element: nothing is stored"
+    shown(m, ["<Right>", "e", "9", "<Enter>"])
     assert m.data[0, 1] == 1.5
     # The data is viewed in place: an edit lands in the array the masked array was made of.
     assert data[1, 1] == 7
