@@ -162,7 +162,9 @@ TEST_P(UndoOverFiles, EveryEditIsUndoneInTheFile) {
   EXPECT_EQ(cell(shot(0), 1, 2), shown(7));
   EXPECT_EQ(cell(shot(0), 2, 2), shown(9));
   // The edit of a symmetric file changed the mirror cell too.
-  if (*c.mirror_note != '\0') EXPECT_EQ(cell(shot(0), 2, 1), shown(7));
+  if (*c.mirror_note != '\0') {
+    EXPECT_EQ(cell(shot(0), 2, 1), shown(7));
+  }
   EXPECT_EQ(prompt(shot(1)), "Undone: R 2 C 2 back to 8");
   EXPECT_EQ(cell(shot(1), 2, 2), shown(8));
   EXPECT_EQ(prompt(shot(2)), "Undone: R 2 C 2 back to 5.5");
@@ -181,9 +183,9 @@ TEST_P(UndoOverFiles, EveryEditIsUndoneInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UndoOverFiles, ::testing::ValuesIn(file_cases()),
-                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                         [](const ::testing::TestParamInfo<FileCase>& param_info) {
                            std::string name;
-                           for (const char ch : std::string(info.param.name))
+                           for (const char ch : std::string(param_info.param.name))
                              if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
                            return name;
                          });
