@@ -10,6 +10,7 @@
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
+#include "source_options.hpp"
 
 namespace pymatview {
 
@@ -87,6 +88,7 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
                                    "first_row_label",
                                    "first_col_label",
                                    "note",
+                                   "type_names",
                                    nullptr};
   int kind = 0;
   long long rows = 0;
@@ -98,16 +100,16 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   long long first_row_label = 1;
   long long first_col_label = 1;
   const char* note = "";
-  if (PyArg_ParseTupleAndKeywords(args, kwargs, "iLLOO|spLLs:_view_source",
+  const char* type_names = "classic";
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "iLLOO|spLLss:_view_source",
                                   const_cast<char**>(keywords), &kind, &rows, &cols, &read_block,
                                   &write_cell, &title, &read_only, &first_row_label,
-                                  &first_col_label, &note) == 0) {
+                                  &first_col_label, &note, &type_names) == 0) {
     return nullptr;
   }
-  if (kind < 1 || kind > 4) {
-    PyErr_Format(PyExc_ValueError, "kind is 1 (R4), 2 (R8), 3 (I2) or 4 (I4), not %d", kind);
-    return nullptr;
-  }
+  const std::optional<engine::Kind> element_kind = source_kind(kind);
+  const std::optional<engine::TypeNames> names = source_type_names(type_names);
+  if (!element_kind || !names) return nullptr;
   if (rows < 1 || rows > engine::kMaxCount || cols < 1 || cols > engine::kMaxCount) {
     PyErr_Format(PyExc_ValueError, "rows and cols are 1 to %lld, not %lld and %lld",
                  static_cast<long long>(engine::kMaxCount), rows, cols);
@@ -122,9 +124,10 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
     PyErr_SetString(PyExc_TypeError, "write_cell must be callable or None");
     return nullptr;
   }
-  PythonBlockSource source(static_cast<engine::Kind>(kind), read_block, write_cell);
+  PythonBlockSource source(*element_kind, read_block, write_cell);
   engine::Matrix matrix;
-  matrix.kind = static_cast<engine::Kind>(kind);
+  matrix.kind = *element_kind;
+  matrix.type_names = *names;
   matrix.rows = rows;
   matrix.cols = cols;
   matrix.access = static_cast<engine::BlockSource*>(&source);

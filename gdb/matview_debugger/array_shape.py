@@ -11,11 +11,20 @@ from dataclasses import dataclass
 
 import gdb
 
-# The viewer's element kinds.
-R4, R8, I2, I4 = 1, 2, 3, 4
-ELEMENT_SIZE = {R4: 4, R8: 8, I2: 2, I4: 4}
-# struct/array module codes of the kinds (native sizes on every platform gdb runs on here).
-ELEMENT_FORMAT = {R4: "f", R8: "d", I2: "h", I4: "i"}
+# The viewer's element kinds, numbered as the viewer's module takes them.
+R4, R8, I2, I4, I1, I8, U1, U2, U4, U8, F2, C8, C16, BOOL = range(1, 15)
+ELEMENT_SIZE = {R4: 4, R8: 8, I2: 2, I4: 4, I1: 1, I8: 8, U1: 1, U2: 2, U4: 4, U8: 8, F2: 2,
+                C8: 8, C16: 16, BOOL: 1}
+
+_INTEGER = {(1, True): I1, (2, True): I2, (4, True): I4, (8, True): I8,
+            (1, False): U1, (2, False): U2, (4, False): U4, (8, False): U8}
+_FLOAT = {2: F2, 4: R4, 8: R8}
+_COMPLEX = {8: C8, 16: C16}
+_STD_COMPLEX = re.compile(r"^std::(__\w+::)?complex<(float|double)>$")
+
+VIEWABLE = ("integers of 8, 16, 32 and 64 bits, signed or unsigned; float, double and "
+            "_Float16; complex float and double; bool (Fortran: INTEGER(1/2/4/8), REAL(4/8), "
+            "COMPLEX(4/8), LOGICAL)")
 
 
 class ShapeError(Exception):
@@ -35,22 +44,35 @@ class ArrayShape:
     address: int  # of the first element
     dims: list  # Dimension per dimension, in the language's written order
     fortran: bool
+    # Bytes of one element in the program: the kind's size, except for a LOGICAL wider than
+    # a byte, which the viewer sees as a bool.
+    stored_size: int
 
     @property
     def element_size(self):
-        return ELEMENT_SIZE[self.kind]
+        return self.stored_size
 
 
 def element_kind(element_type):
-    """The viewer's kind of a gdb element type; ShapeError when there is none."""
+    """(the viewer's kind, bytes of one element in the program) of a gdb element type;
+    ShapeError when the viewer has no kind for it."""
     t = element_type.strip_typedefs()
-    if t.code == gdb.TYPE_CODE_FLT and t.sizeof in (4, 8):
-        return R4 if t.sizeof == 4 else R8
-    if t.code == gdb.TYPE_CODE_INT and t.sizeof in (2, 4) and t.is_signed:
-        return I2 if t.sizeof == 2 else I4
-    raise ShapeError(
-        f"Elements of type {element_type} cannot be viewed: the viewer shows real(4), real(8), "
-        "integer(2) and integer(4) (float, double, int16_t, int32_t).")
+    size = t.sizeof
+    if t.code == gdb.TYPE_CODE_INT and t.name != "char" and (size, t.is_signed) in _INTEGER:
+        return _INTEGER[size, t.is_signed], size
+    # A 2-byte float is IEEE's half unless it is bfloat16, which the viewer does not show.
+    if t.code == gdb.TYPE_CODE_FLT and size in _FLOAT and "bf16" not in (t.name or ""):
+        return _FLOAT[size], size
+    if t.code == gdb.TYPE_CODE_COMPLEX and size in _COMPLEX:
+        return _COMPLEX[size], size
+    if (t.code == gdb.TYPE_CODE_STRUCT and size in _COMPLEX and
+            _STD_COMPLEX.match(t.tag or t.name or "")):
+        return _COMPLEX[size], size
+    # C's _Bool, C++'s bool and Fortran's LOGICAL of any kind: 0 is false, anything else true.
+    if t.code == gdb.TYPE_CODE_BOOL and size in (1, 2, 4, 8):
+        return BOOL, size
+    raise ShapeError(f"Elements of type {element_type} cannot be viewed: the viewer shows "
+                     f"{VIEWABLE}.")
 
 
 def dereferenced(value):
@@ -83,7 +105,7 @@ def shape_of_array(value, name, fortran):
             raise ShapeError(f"{name} has no known bounds.") from None
         levels.append((low, high - low + 1, t))
         t = t.target().strip_typedefs()
-    kind = element_kind(t)
+    kind, stored_size = element_kind(t)
     computed = ShapeError(
         f"{name} is a value gdb computed, not an array in the program's memory.")
     base = _address(value)
@@ -132,7 +154,7 @@ def shape_of_array(value, name, fortran):
     dims = [Dimension(count, stride, low) for (low, count, _), stride in zip(levels, strides)]
     if fortran:
         dims.reverse()  # gdb nests a Fortran array's last dimension outermost
-    return ArrayShape(kind, first, dims, fortran)
+    return ArrayShape(kind, first, dims, fortran, stored_size)
 
 
 _VECTOR = re.compile(r"^std::(__\w+::)?vector<")
@@ -151,23 +173,23 @@ def shape_of_vector(value, name):
         finish = implementation["_M_finish"]
     except gdb.error:
         raise ShapeError(f"{name} is a vector of a library whose layout is unknown.") from None
-    kind = element_kind(start.type.strip_typedefs().target())
+    if start.type.strip_typedefs().code != gdb.TYPE_CODE_PTR:
+        raise ShapeError(f"{name} keeps its elements as bits, which cannot be viewed.")
+    kind, size = element_kind(start.type.strip_typedefs().target())
     count = int(finish - start)
     if count <= 0:
         raise ShapeError(f"{name} has no elements.")
-    size = ELEMENT_SIZE[kind]
-    return ArrayShape(kind, int(start), [Dimension(count, size, 0)], False)
+    return ArrayShape(kind, int(start), [Dimension(count, size, 0)], False, size)
 
 
 def shape_of_pointer(value, name, rows, cols, order, first_label):
     """rows x cols elements from where a pointer points: row-major unless order is "F"."""
-    kind = element_kind(value.type.strip_typedefs().target())
+    kind, size = element_kind(value.type.strip_typedefs().target())
     address = int(value)
     if not address:
         raise ShapeError(f"{name} is a null pointer.")
-    size = ELEMENT_SIZE[kind]
     if order == "F":
         dims = [Dimension(rows, size, first_label), Dimension(cols, rows * size, first_label)]
     else:
         dims = [Dimension(rows, cols * size, first_label), Dimension(cols, size, first_label)]
-    return ArrayShape(kind, address, dims, False)
+    return ArrayShape(kind, address, dims, False, size)

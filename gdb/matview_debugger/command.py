@@ -105,8 +105,11 @@ Usage: matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]
 EXPR is an array: a Fortran array of any kind of allocation, or a section of it such as
 a(2:100:2, :) (an assumed-size array through a section that ends it); a C array such
 as double m[50][40]; a std::vector; or a pointer, followed by its ROWS and COLS
-(row-major, or column-major with --order F). The elements are
-real(4), real(8), integer(2) or integer(4) (float, double, int16_t, int32_t).
+(row-major, or column-major with --order F). The elements are integers of
+8, 16, 32 or 64 bits, signed or unsigned; float, double, _Float16; complex float or
+double (std::complex too); bool. In Fortran: INTEGER(1/2/4/8), REAL(4/8),
+COMPLEX(4/8) and LOGICAL of any kind (shown as true/false; an edit stores 1 or 0).
+The header names the type as numpy does, or as Fortran does in a Fortran frame.
 Rows and columns carry the program's own indexes. Of an array of three or more
 dimensions the two nearest in memory are shown; --at gives the indexes of the others.
 An accepted Edit is written to the program's memory; a core file is shown read-only.
@@ -150,7 +153,8 @@ parentheses."""
             viewer._view_source(plane.kind, plane.rows, plane.cols, source.read_block,
                                 source.write_cell, title=args.expression, read_only=read_only,
                                 first_row_label=plane.first_row_label,
-                                first_col_label=plane.first_col_label, note=note)
+                                first_col_label=plane.first_col_label, note=note,
+                                type_names="fortran" if fortran else "numpy")
         except gdb.GdbError:
             raise
         except Exception as error:  # the viewer's own failure, such as no terminal

@@ -94,4 +94,4 @@ def take_section(shape, subscripts, name, evaluate):
                 raise ShapeError(f"The index {index} of dimension {number} is outside the "
                                  f"bounds {bounds} of {name}.")
             address += (index - dim.first_label) * dim.stride
-    return ArrayShape(shape.kind, address, dims, shape.fortran)
+    return ArrayShape(shape.kind, address, dims, shape.fortran, shape.stored_size)

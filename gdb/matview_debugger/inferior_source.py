@@ -4,25 +4,37 @@ A block is read with one memory read per visible column (or per visible row, whe
 elements of a row lie closer together), through gdb's memory interface, so it works on
 every target gdb reads: a live process, a core file, a remote stub. Nothing is cached:
 what the screen shows is what the program holds.
+
+Elements travel as bytes, never as numbers: the viewer decodes them, so a 64-bit integer
+stays exact. The one conversion is of a LOGICAL wider than a byte, which the viewer sees as
+a one-byte bool: 0 is false, anything else true, and an edit stores 0 or 1 in the
+LOGICAL's own width.
 """
 
+import sys
 from array import array
 
 import gdb
 
-from .array_shape import ELEMENT_FORMAT, ELEMENT_SIZE
+from .array_shape import ELEMENT_SIZE
 
 # A strided run is read in one piece while the piece stays this small, else element by
 # element (a stride of megabytes would otherwise read megabytes per cell).
 LARGEST_RUN_READ = 1 << 20
+
+# The unsigned array code of each unit size; an element is one or more units.
+_UNIT_FORMAT = {1: "B", 2: "H", 4: "I", 8: "Q"}
 
 
 class InferiorSource:
     def __init__(self, plane, inferior=None):
         self.plane = plane
         self.inferior = inferior or gdb.selected_inferior()
-        self.size = ELEMENT_SIZE[plane.kind]
-        self.format = ELEMENT_FORMAT[plane.kind]
+        self.size = plane.stored_size  # bytes of one element in the program
+        self.kind_size = ELEMENT_SIZE[plane.kind]  # bytes of one element for the viewer
+        unit = min(self.size, 8)
+        self.format = _UNIT_FORMAT[unit]
+        self.units = self.size // unit  # 2 for complex double, else 1
 
     def _read(self, address, length):
         values = array(self.format)
@@ -30,8 +42,8 @@ class InferiorSource:
         return values
 
     def _run(self, start, count, stride):
-        """count elements from start, stride bytes apart, as an array of the kind."""
-        size = self.size
+        """count elements from start, stride bytes apart, as units of the element."""
+        size, units = self.size, self.units
         if stride == size or count == 1:
             return self._read(start, count * size)
         low = start if stride > 0 else start + (count - 1) * stride
@@ -42,26 +54,41 @@ class InferiorSource:
                 values.frombytes(self.inferior.read_memory(start + k * stride, size))
             return values
         values = self._read(low, span)
-        step = abs(stride) // size
-        return values[::step] if stride > 0 else values[::-step]
+        step = abs(stride) // size * units
+        if units == 1:
+            return values[::step] if stride > 0 else values[::-step]
+        run = array(self.format, bytes(count * size))
+        for unit in range(units):
+            if stride > 0:
+                run[unit::units] = values[unit::step]
+            else:
+                run[unit::units] = values[(count - 1) * step + unit::-step]
+        return run
 
     def read_block(self, row, col, rows, cols):
         p = self.plane
         origin = p.address + row * p.row_stride + col * p.col_stride
+        units = self.units
         if cols == 1 or rows > 1 and abs(p.row_stride) <= abs(p.col_stride):
             block = array(self.format)
             for c in range(cols):
                 block.extend(self._run(origin + c * p.col_stride, rows, p.row_stride))
-            return block.tobytes()
-        # Rows are the runs: each becomes every rows-th element of the column-major block.
-        block = array(self.format)
-        block.frombytes(bytes(rows * cols * self.size))
-        for r in range(rows):
-            block[r::rows] = self._run(origin + r * p.row_stride, cols, p.col_stride)
+        else:
+            # Rows are the runs: each becomes every rows-th element of the column-major block.
+            block = array(self.format)
+            block.frombytes(bytes(rows * cols * self.size))
+            for r in range(rows):
+                run = self._run(origin + r * p.row_stride, cols, p.col_stride)
+                for unit in range(units):
+                    block[r * units + unit::rows * units] = run[unit::units]
+        if self.size != self.kind_size:  # a wide LOGICAL as the viewer's bool
+            return bytes(1 if value else 0 for value in block)
         return block.tobytes()
 
     def write_cell(self, row, col, value):
         p = self.plane
-        if len(value) != self.size:
-            raise ValueError(f"{len(value)} bytes for an element of {self.size}")
+        if len(value) != self.kind_size:
+            raise ValueError(f"{len(value)} bytes for an element of {self.kind_size}")
+        if self.size != self.kind_size:
+            value = (1 if value[0] else 0).to_bytes(self.size, sys.byteorder)
         self.inferior.write_memory(p.address + row * p.row_stride + col * p.col_stride, value)

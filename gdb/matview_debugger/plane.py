@@ -23,6 +23,7 @@ class Plane:
     first_row_label: int
     first_col_label: int
     where: str  # the fixed indexes, "(:,:,3)" or "[2][:][:]"; empty for 1-D and 2-D
+    stored_size: int  # bytes of one element in the program
 
 
 def select_plane(shape, at, name, evaluate):
@@ -65,4 +66,4 @@ def select_plane(shape, at, name, evaluate):
     first_col_label = cols.first_label if cols else (1 if shape.fortran else 0)
     col_stride = cols.stride if cols else rows.count * shape.element_size
     return Plane(shape.kind, address, rows.count, col_count, rows.stride, col_stride,
-                 rows.first_label, first_col_label, where)
+                 rows.first_label, first_col_label, where, shape.stored_size)

@@ -39,10 +39,12 @@ view_file(path, *, read_only=False, title=None, at=None, dataset=None)
     matview program's options (--help).
 
 _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
-             first_row_label=1, first_col_label=1, note="")
+             first_row_label=1, first_col_label=1, note="", type_names="classic")
     The low-level entry, for front doors that fetch elements themselves (the debugger
     command): a matrix of `rows` x `cols` elements of `kind` (1 float32, 2 float64,
-    3 int16, 4 int32) that the viewer asks for one visible block per redraw.
+    3 int16, 4 int32, 5 int8, 6 int64, 7 uint8, 8 uint16, 9 uint32, 10 uint64, 11 float16,
+    12 complex64, 13 complex128, 14 bool) that the viewer asks for one visible block per
+    redraw; type_names ("classic", "numpy" or "fortran") is how the header names the type.
     read_block(row, col, nrows, ncols) returns bytes (any bytes-like object) holding
     nrows * ncols elements of the kind, native byte order, column-major, indexes counted
     from 0. write_cell(row, col, value_bytes) stores one element and returns None (or a str:

@@ -102,7 +102,8 @@ def test_without_a_writer_the_matrix_is_read_only():
 
 
 @pytest.mark.parametrize("arguments, error", [
-    ((5, 2, 2, bytes, None), ValueError),
+    ((0, 2, 2, bytes, None), ValueError),
+    ((15, 2, 2, bytes, None), ValueError),
     ((1, 0, 2, bytes, None), ValueError),
     ((1, 2, 2**31, bytes, None), ValueError),
     ((1, 2, 2, "not callable", None), TypeError),
@@ -111,6 +112,11 @@ def test_without_a_writer_the_matrix_is_read_only():
 def test_bad_arguments_are_refused_before_viewing(arguments, error):
     with pytest.raises(error):
         matview._view_source(*arguments)
+
+
+def test_type_names_are_one_of_three():
+    with pytest.raises(ValueError, match="type_names is 'classic', 'numpy' or 'fortran'"):
+        matview._view_source(6, 2, 2, bytes, None, type_names="pascal")
 
 
 def test_a_callback_cannot_open_a_second_view():

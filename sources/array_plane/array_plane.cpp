@@ -26,18 +26,23 @@ std::string entry_line(const ArrayEntry& entry, std::size_t name_width, std::siz
 KindChoice kind_for(bool is_float, bool is_signed, std::size_t bytes) {
   using engine::Kind;
   if (is_float) {
+    if (bytes == 2) return {Kind::F2, false};
     if (bytes == 4) return {Kind::R4, false};
     if (bytes == 8) return {Kind::R8, false};
     return {bytes < 4 ? Kind::R4 : Kind::R8, true};
   }
-  if (is_signed) {
-    if (bytes == 2) return {Kind::I2, false};
-    if (bytes == 4) return {Kind::I4, false};
-    if (bytes == 1) return {Kind::I2, true};
-    return {Kind::R8, true};
+  switch (bytes) {
+    case 1:
+      return {is_signed ? Kind::I1 : Kind::U1, false};
+    case 2:
+      return {is_signed ? Kind::I2 : Kind::U2, false};
+    case 4:
+      return {is_signed ? Kind::I4 : Kind::U4, false};
+    case 8:
+      return {is_signed ? Kind::I8 : Kind::U8, false};
+    default:
+      break;
   }
-  if (bytes == 1) return {Kind::I2, true};
-  if (bytes == 2) return {Kind::I4, true};
   return {Kind::R8, true};
 }
 
@@ -46,7 +51,9 @@ std::string type_code(bool is_float, bool is_signed, std::size_t bytes) {
   return letter + std::to_string(bytes);
 }
 
-std::size_t kind_bytes(engine::Kind kind) { return engine::element_size(kind); }
+std::size_t kind_bytes(engine::Kind kind) {
+  return engine::element_size(kind);
+}
 
 PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
                         const std::vector<std::int64_t>& at) {

@@ -32,9 +32,8 @@ struct KindChoice {
   engine::Kind kind = engine::Kind::R8;
   bool converted = false;
 };
-// Floats of 4 and 8 bytes and signed integers of 2 and 4 bytes are the four kinds; other
-// types take the nearest kind that holds every value: 1-byte integers and u2 as I2 / I4,
-// u4 and 8-byte integers as R8, f2 as R4, other float sizes as R8.
+// Floats of 2, 4 and 8 bytes and integers of 1, 2, 4 and 8 bytes, signed or not, are kinds
+// of their own; other sizes are converted: floats as R4 (narrower) or R8, integers as R8.
 KindChoice kind_for(bool is_float, bool is_signed, std::size_t bytes);
 // "f8", "i2", "u1", ...
 std::string type_code(bool is_float, bool is_signed, std::size_t bytes);

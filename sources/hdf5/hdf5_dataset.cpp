@@ -214,7 +214,7 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   type.reset();
   probe.reset();
 
-  const KindChoice choice = kind_for(described.is_float, described.is_signed, described.bytes);
+  const KindChoice choice = detail::kind_of_type(described);
   const bool editable = !options.read_only && !choice.converted && access(path.c_str(), W_OK) == 0;
   handles.dataset = detail::open_named_dataset(handles.file.get(), path, name, access_list.get());
 
@@ -226,9 +226,7 @@ std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOpti
   matrix.title = options.title.empty()
                      ? std::filesystem::path(path).filename().string() + ":" + name
                      : options.title;
-  if (choice.converted)
-    matrix.note =
-        "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
+  if (choice.converted) matrix.note = "converted from " + detail::code_of_type(described);
   if (undone) matrix.note += (matrix.note.empty() ? "" : "; ") + *undone;
   matrix.note = with_note(matrix.note, plane_note(*plane.plane));
   return std::make_unique<Dataset>(path, name, std::move(handles), std::move(access_list),

@@ -24,9 +24,11 @@ bool written_by_netcdf(const std::string& path);
 std::vector<ArrayEntry> list_datasets(const std::string& path);
 
 // Opens options.dataset (or the only numeric dataset when none is named) for viewing:
-// read-write unless options.read_only; a type that is not one of the four kinds is shown
-// converted and read-only. Throws FileError naming what is wrong (not an HDF5 file, no such
-// dataset, compound or string values, several datasets and none named, a bad --at).
+// read-write unless options.read_only. Integers of 1, 2, 4 and 8 bytes, IEEE floats of 2, 4
+// and 8 and complex pairs {r, i} are their own kinds, read and written in the file's type
+// and byte order; other numeric types are shown converted and read-only. Throws FileError
+// naming what is wrong (not an HDF5 file, no such dataset, compound or string values,
+// several datasets and none named, a bad --at).
 std::unique_ptr<OpenedFile> open_dataset(const std::string& path, const FileOptions& options);
 
 }  // namespace sources::hdf5

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "array_plane.hpp"
 #include "engine.hpp"
 
 namespace sources::hdf5::detail {
@@ -51,7 +52,9 @@ void quiet_library();
 // phrase when the stack is empty.
 std::string error_reason();
 
-// The library's native memory type for elements of the kind.
+// The library's memory type for elements of the kind, in native byte order: a half float
+// is an IEEE 16-bit float type made once, a complex kind the compound {r, i} of two floats
+// (the members stored complex numbers carry). Never closed by the caller.
 hid_t memory_type(engine::Kind kind);
 
 // What a stored type is, as far as the viewer cares.
@@ -59,9 +62,18 @@ struct TypeInfo {
   bool numeric = false;
   bool is_float = false;
   bool is_signed = false;
+  bool is_complex = false;  // a compound {r, i} of two floats of one size, r first
+  bool ieee_half = false;   // a 2-byte float laid out as IEEE binary16
   std::size_t bytes = 0;
   std::string class_name;  // "compound", "string", ... for the types that are not numbers
 };
 TypeInfo describe_type(hid_t type);
+
+// The kind a numeric stored type is viewed as: every integer and float width the engine has,
+// and complex pairs, natively; a 2-byte float other than IEEE's, and other sizes, converted.
+KindChoice kind_of_type(const TypeInfo& type);
+
+// "f8", "u2", "c16", ... as the chooser and the "converted from" note name the type.
+std::string code_of_type(const TypeInfo& type);
 
 }  // namespace sources::hdf5::detail

@@ -146,8 +146,7 @@ std::vector<ArrayEntry> list_datasets(const std::string& path) {
         std::vector<std::int64_t> shape = detail::dataset_shape(dataset.get());
         if (!described.numeric || shape.empty()) return 0;
         static_cast<std::vector<ArrayEntry>*>(data)->push_back(
-            {detail::absolute_name(name), std::move(shape),
-             type_code(described.is_float, described.is_signed, described.bytes)});
+            {detail::absolute_name(name), std::move(shape), detail::code_of_type(described)});
         return 0;
       },
       &entries, H5O_INFO_BASIC);

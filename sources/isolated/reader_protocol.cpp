@@ -35,7 +35,10 @@ void put_matrix(MessageWriter& out, const engine::Matrix& matrix) {
 engine::Matrix take_matrix(MessageReader& in) {
   engine::Matrix matrix;
   const std::int64_t kind = in.number();
-  matrix.kind = kind >= 1 && kind <= 4 ? static_cast<engine::Kind>(kind) : engine::Kind::R8;
+  matrix.kind = kind >= static_cast<std::int64_t>(engine::Kind::R4) &&
+                        kind <= static_cast<std::int64_t>(engine::Kind::Bool)
+                    ? static_cast<engine::Kind>(kind)
+                    : engine::Kind::R8;
   matrix.rows = in.number();
   matrix.cols = in.number();
   matrix.read_only = in.number() != 0;

@@ -25,8 +25,9 @@ bool library_opens(const std::string& path);
 std::vector<ArrayEntry> list_variables(const std::string& path);
 
 // Opens options.dataset (or the only numeric variable when none is named) for viewing:
-// read-write unless options.read_only; types that are not one of the four kinds are shown
-// converted and read-only. Throws FileError naming what is wrong.
+// read-write unless options.read_only. Every number type is its kind of the same width and
+// signedness, read and written in the variable's own type; packing attributes are not
+// applied. Throws FileError naming what is wrong.
 std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOptions& options);
 
 }  // namespace sources::netcdf

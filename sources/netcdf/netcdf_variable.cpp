@@ -34,22 +34,11 @@ void size_chunk_cache(int group, int varid, std::size_t rank, std::size_t elemen
                          0.75f);
 }
 
-// Writes one element through an open NetCDF file.
-int put_element(int group, int varid, engine::Kind kind, const std::size_t* index,
-                const void* value) {
-  switch (kind) {
-    case engine::Kind::R4:
-      return nc_put_var1_float(group, varid, index, static_cast<const float*>(value));
-    case engine::Kind::R8:
-      return nc_put_var1_double(group, varid, index, static_cast<const double*>(value));
-    case engine::Kind::I2:
-      return nc_put_var1_short(group, varid, index, static_cast<const short*>(value));
-    case engine::Kind::I4:
-      return nc_put_var1_int(group, varid, index, static_cast<const int*>(value));
-    default:
-      break;
-  }
-  return NC_EINVAL;
+// The variable's type, NC_NAT when it cannot be asked.
+nc_type type_of(const detail::Variable& variable) {
+  nc_type type = NC_NAT;
+  if (nc_inq_vartype(variable.group, variable.id, &type) != NC_NOERR) return NC_NAT;
+  return type;
 }
 
 class VariableSource final : public OpenedFile, public engine::BlockSource {
@@ -64,6 +53,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
         stamp_(FileStamp::of(path_)) {
     matrix_.access = static_cast<engine::BlockSource*>(this);
     variable_ = detail::find_variable(file_->id(), path_, name_);
+    type_ = type_of(variable_);
     int format = 0;
     nc_inq_format(file_->id(), &format);
     if (format == NC_FORMAT_NETCDF4 || format == NC_FORMAT_NETCDF4_CLASSIC)
@@ -92,27 +82,10 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
     const bool direct = rows == 1 || cols == 1;
     if (!direct) scratch_.resize(static_cast<std::size_t>(rows * cols) * element_bytes_);
     void* target = direct ? out : scratch_.data();
-    const int g = variable_.group;
-    const int v = variable_.id;
-    int result = NC_NOERR;
-    switch (matrix_.kind) {
-      case engine::Kind::R4:
-        result = nc_get_vara_float(g, v, start_.data(), count_.data(), static_cast<float*>(target));
-        break;
-      case engine::Kind::R8:
-        result =
-            nc_get_vara_double(g, v, start_.data(), count_.data(), static_cast<double*>(target));
-        break;
-      case engine::Kind::I2:
-        result = nc_get_vara_short(g, v, start_.data(), count_.data(), static_cast<short*>(target));
-        break;
-      case engine::Kind::I4:
-        result = nc_get_vara_int(g, v, start_.data(), count_.data(), static_cast<int*>(target));
-        break;
-      default:
-        result = NC_EBADTYPE;
-        break;
-    }
+    // Every numeric type is its own kind: the values come in the variable's own type, in
+    // native byte order.
+    const int result =
+        nc_get_vara(variable_.group, variable_.id, start_.data(), count_.data(), target);
     if (result != NC_NOERR) return engine::SourceResult::failure(nc_strerror(result));
     if (!direct)
       row_major_to_column_major(scratch_.data(), static_cast<std::byte*>(out), rows, cols,
@@ -157,7 +130,10 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
       nc_close(ncid);
       return engine::SourceResult::failure("NetCDF: the variable is gone; nothing is stored");
     }
-    result = put_element(variable.group, variable.id, matrix_.kind, start_.data(), value);
+    // The file's own type, or none: the element bytes are of no other.
+    result = type_of(variable) == type_
+                 ? nc_put_var1(variable.group, variable.id, start_.data(), value)
+                 : NC_EBADTYPE;
     // The edit is acknowledged only once it is in the file.
     const int closed = nc_close(ncid);
     if (result == NC_NOERR) result = closed;
@@ -175,6 +151,8 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
       variable_ = detail::find_variable(file->id(), path_, name_);
       if (detail::variable_shape(variable_.group, variable_.id).size() != rank_)
         throw FileError(path_ + ": the variable changed its shape");
+      // Blocks are read in the variable's own type, which must still be the kind's.
+      if (type_of(variable_) != type_) throw FileError(path_ + ": the variable changed its type");
       file_ = std::move(file);
       size_cache();
     } catch (const FileError& e) {
@@ -201,6 +179,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
   std::string name_;
   std::unique_ptr<detail::File> file_;
   detail::Variable variable_;
+  nc_type type_ = NC_NAT;     // the variable's type when opened, that of every element
   std::string hdf5_dataset_;  // netCDF-4: the dataset edits write; empty for classic files
   engine::Matrix matrix_;
   std::size_t rank_ = 0;
@@ -258,20 +237,19 @@ std::unique_ptr<OpenedFile> open_variable(const std::string& path, const FileOpt
   const PlaneOrError plane = make_plane(shape, options.at);
   if (!plane.plane) throw FileError(path + ": variable '" + name + "' " + plane.error);
 
+  // Every NetCDF number type is a kind of the engine's: nothing is converted.
   const KindChoice choice = kind_for(described.is_float, described.is_signed, described.bytes);
+  if (choice.converted)
+    throw FileError(path + ": variable '" + name + "' holds numbers of an unknown type");
   engine::Matrix matrix;
   matrix.kind = choice.kind;
   matrix.rows = plane.plane->rows;
   matrix.cols = plane.plane->cols;
-  matrix.read_only = !writable || choice.converted;
+  matrix.read_only = !writable;
   matrix.title = options.title.empty()
                      ? std::filesystem::path(path).filename().string() + ":" + name
                      : options.title;
-  std::string note;
-  if (choice.converted)
-    note = "converted from " + type_code(described.is_float, described.is_signed, described.bytes);
-  const std::string raw = raw_attributes_note(variable.group, variable.id);
-  if (!raw.empty()) note += (note.empty() ? "" : "; ") + raw;
+  std::string note = raw_attributes_note(variable.group, variable.id);
   if (undone) note += (note.empty() ? "" : "; ") + *undone;
   matrix.note = with_note(note, plane_note(*plane.plane));
   return std::make_unique<VariableSource>(path, name, std::move(file), std::move(matrix),

@@ -13,6 +13,7 @@
 
 #include "array_plane.hpp"
 #include "engine.hpp"
+#include "kind_values.hpp"
 
 namespace dataset_tests {
 
@@ -50,60 +51,23 @@ inline std::vector<double> pattern(std::int64_t count, bool is_signed) {
   return values;
 }
 
-// Element i of a block of the kind, as a double.
+// Element i of a block of the kind, as a double (the real part of a complex).
 inline double element(engine::Kind kind, const std::vector<std::byte>& block, std::size_t i) {
-  switch (kind) {
-    case engine::Kind::R4: {
-      float v;
-      std::memcpy(&v, block.data() + i * 4, 4);
-      return v;
-    }
-    case engine::Kind::R8: {
-      double v;
-      std::memcpy(&v, block.data() + i * 8, 8);
-      return v;
-    }
-    case engine::Kind::I2: {
-      std::int16_t v;
-      std::memcpy(&v, block.data() + i * 2, 2);
-      return v;
-    }
-    case engine::Kind::I4: {
-      std::int32_t v;
-      std::memcpy(&v, block.data() + i * 4, 4);
-      return v;
-    }
-    default:
-      break;
-  }
-  return 0;
+  return sources::load_element(kind, block.data() + i * sources::kind_bytes(kind));
+}
+
+// The values' bytes in native order, one after the other.
+template <typename T>
+std::vector<std::byte> bytes_of(std::initializer_list<T> values) {
+  std::vector<std::byte> out(values.size() * sizeof(T));
+  std::memcpy(out.data(), std::data(values), out.size());
+  return out;
 }
 
 // One value of the kind, in native order, for write_cell.
 inline std::vector<std::byte> cell_bytes(engine::Kind kind, double value) {
   std::vector<std::byte> bytes(sources::kind_bytes(kind));
-  switch (kind) {
-    case engine::Kind::R4: {
-      const auto v = static_cast<float>(value);
-      std::memcpy(bytes.data(), &v, 4);
-      break;
-    }
-    case engine::Kind::R8:
-      std::memcpy(bytes.data(), &value, 8);
-      break;
-    case engine::Kind::I2: {
-      const auto v = static_cast<std::int16_t>(value);
-      std::memcpy(bytes.data(), &v, 2);
-      break;
-    }
-    case engine::Kind::I4: {
-      const auto v = static_cast<std::int32_t>(value);
-      std::memcpy(bytes.data(), &v, 4);
-      break;
-    }
-    default:
-      break;
-  }
+  sources::store_element(kind, bytes.data(), 0, value);
   return bytes;
 }
 

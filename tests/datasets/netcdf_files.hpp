@@ -82,4 +82,43 @@ inline double read_netcdf_element(const std::string& path, const std::string& fu
   return value;
 }
 
+// Creates the file in the format of mode with the 2-D variable "v" of the type, written from
+// bytes of the type in native order, row-major.
+inline void write_netcdf_bytes(const std::string& path, int mode, nc_type type, std::size_t rows,
+                               std::size_t cols, const void* bytes) {
+  int ncid = -1;
+  nc_create(path.c_str(), NC_CLOBBER | mode, &ncid);
+  int dims[2] = {-1, -1};
+  nc_def_dim(ncid, "rows", rows, &dims[0]);
+  nc_def_dim(ncid, "cols", cols, &dims[1]);
+  int varid = -1;
+  nc_def_var(ncid, "v", type, 2, dims, &varid);
+  nc_enddef(ncid);
+  nc_put_var(ncid, varid, bytes);
+  nc_close(ncid);
+}
+
+// The elements of the root variable "v" as bytes of its type, row-major, from a fresh
+// opening, and its type; empty when it does not open.
+inline std::vector<std::byte> read_netcdf_bytes(const std::string& path, nc_type* type) {
+  std::vector<std::byte> bytes;
+  int ncid = -1;
+  if (nc_open(path.c_str(), NC_NOWRITE, &ncid) != NC_NOERR) return bytes;
+  int varid = -1;
+  std::size_t size = 0;
+  int dims[2] = {-1, -1};
+  std::size_t rows = 0, cols = 0;
+  if (nc_inq_varid(ncid, "v", &varid) == NC_NOERR &&
+      nc_inq_vartype(ncid, varid, type) == NC_NOERR &&
+      nc_inq_type(ncid, *type, nullptr, &size) == NC_NOERR &&
+      nc_inq_vardimid(ncid, varid, dims) == NC_NOERR &&
+      nc_inq_dimlen(ncid, dims[0], &rows) == NC_NOERR &&
+      nc_inq_dimlen(ncid, dims[1], &cols) == NC_NOERR) {
+    bytes.resize(rows * cols * size);
+    if (nc_get_var(ncid, varid, bytes.data()) != NC_NOERR) bytes.clear();
+  }
+  nc_close(ncid);
+  return bytes;
+}
+
 }  // namespace dataset_tests

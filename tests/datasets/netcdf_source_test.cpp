@@ -32,12 +32,13 @@ std::vector<TypeCase> type_cases() {
       {"classic_f8_1d", 0, NC_DOUBLE, true, {9}, {}, {}, Kind::R8, ""},
       {"classic_i2_3d", 0, NC_SHORT, true, {3, 6, 4}, {}, {1}, Kind::I2, "at [1,:,:]"},
       {"offset64_i4", NC_64BIT_OFFSET, NC_INT, true, {7, 5}, {}, {}, Kind::I4, ""},
-      {"classic_i1", 0, NC_BYTE, true, {7, 5}, {}, {}, Kind::I2, "converted from i1"},
-      {"cdf5_u1", cdf5, NC_UBYTE, false, {7, 5}, {}, {}, Kind::I2, "converted from u1"},
-      {"cdf5_u2", cdf5, NC_USHORT, false, {7, 5}, {}, {}, Kind::I4, "converted from u2"},
-      {"cdf5_u4", cdf5, NC_UINT, false, {7, 5}, {}, {}, Kind::R8, "converted from u4"},
-      {"cdf5_i8", cdf5, NC_INT64, true, {7, 5}, {}, {}, Kind::R8, "converted from i8"},
-      {"nc4_u8", nc4, NC_UINT64, false, {7, 5}, {3, 3}, {}, Kind::R8, "converted from u8"},
+      {"classic_i1", 0, NC_BYTE, true, {7, 5}, {}, {}, Kind::I1, ""},
+      {"cdf5_u1", cdf5, NC_UBYTE, false, {7, 5}, {}, {}, Kind::U1, ""},
+      {"cdf5_u2", cdf5, NC_USHORT, false, {7, 5}, {}, {}, Kind::U2, ""},
+      {"cdf5_u4", cdf5, NC_UINT, false, {7, 5}, {}, {}, Kind::U4, ""},
+      {"cdf5_i8", cdf5, NC_INT64, true, {7, 5}, {}, {}, Kind::I8, ""},
+      {"nc4_u8", nc4, NC_UINT64, false, {7, 5}, {3, 3}, {}, Kind::U8, ""},
+      {"nc4_i1_3d", nc4, NC_BYTE, true, {3, 6, 4}, {2, 4, 3}, {1}, Kind::I1, "at [1,:,:]"},
       {"nc4_f8_chunked", nc4, NC_DOUBLE, true, {7, 5}, {3, 2}, {}, Kind::R8, ""},
       {"nc4_f4_3d_chunked", nc4, NC_FLOAT, true, {3, 6, 4}, {2, 4, 3}, {2}, Kind::R4, "at [2,:,:]"},
       {"nc4_i2_1d_chunked", nc4, NC_SHORT, true, {9}, {4}, {}, Kind::I2, ""},
@@ -112,8 +113,7 @@ TEST(NetcdfAttributes, RawValuesWithANote) {
   EXPECT_EQ(element(Kind::I2, block, 0), -999);
   EXPECT_EQ(element(Kind::I2, block, 3), 30);
   options.dataset = "u";
-  EXPECT_EQ(sources::netcdf::open_variable(path, options)->matrix().note,
-            "converted from i1; raw: missing_value");
+  EXPECT_EQ(sources::netcdf::open_variable(path, options)->matrix().note, "raw: missing_value");
 }
 
 struct EditCase {

@@ -218,5 +218,27 @@ TEST_F(DatasetsEndToEnd, RShowsWhatAnotherWriterWrote) {
   EXPECT_EQ(writer.wait(), 0);
 }
 
+// 64-bit integers of either byte order, HDF5 and NetCDF, show with numpy's type names and
+// their exact values, beyond 2^53 too.
+TEST_F(DatasetsEndToEnd, SixtyFourBitIntegersExactInTheHeader) {
+  const std::string h5 = folder_.file("big.h5");
+  const std::int64_t i8[] = {INT64_MIN, -1, (std::int64_t{1} << 53) + 1, INT64_MAX};
+  write_hdf5_bytes(h5, "/big", H5T_STD_I64BE, H5T_NATIVE_INT64, {2, 2}, i8);
+  auto session = start({h5});
+  ASSERT_TRUE(session->wait_for_text("big.h5:/big int64 2 Rows 2 Cols")) << session->screen();
+  session->send_key("Down");
+  ASSERT_TRUE(session->wait_for_text("= 9007199254740993  R: 2 C: 1")) << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+
+  const std::string nc = folder_.file("big.nc");
+  const std::uint64_t u8[] = {0, 1, 2, UINT64_MAX};
+  write_netcdf_bytes(nc, NC_64BIT_DATA, NC_UINT64, 2, 2, u8);
+  session = start({nc});
+  ASSERT_TRUE(session->wait_for_text("big.nc:v uint64 2 Rows 2 Cols")) << session->screen();
+  session->send_keys({"Down", "Right"});
+  ASSERT_TRUE(session->wait_for_text("= 18446744073709551615  R: 2 C: 2")) << session->screen();
+  EXPECT_EQ(quit(*session), 0);
+}
+
 }  // namespace
 }  // namespace dataset_tests

@@ -69,14 +69,14 @@ TEST_F(GdbCommandTest, FortranArraysAndAnEditTheProgramPrints) {
   ASSERT_TRUE(session.wait_for_text("Breakpoint 1, inspection::inspect")) << session.screen();
   // The callee's assumed-shape s is a(2:8:2, :), labelled from 1.
   command("matview s");
-  ASSERT_TRUE(session.wait_for_text("s R8 4 Rows 8 Cols")) << session.screen();
+  ASSERT_TRUE(session.wait_for_text("s REAL(8) 4 Rows 8 Cols")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("Row/Col              1              2")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("      4   7.980000D+02   7.990000D+02")) << session.screen();
   quit_viewer();
   command("up");
   // The caller's a(0:9, -2:5) with its own labels.
   command("matview a");
-  ASSERT_TRUE(session.wait_for_text("a R8 10 Rows 8 Cols")) << session.screen();
+  ASSERT_TRUE(session.wait_for_text("a REAL(8) 10 Rows 8 Cols")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("Row/Col             -2             -1")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("      0  -2.000000D+00  -1.000000D+00")) << session.screen();
   quit_viewer();
@@ -84,7 +84,7 @@ TEST_F(GdbCommandTest, FortranArraysAndAnEditTheProgramPrints) {
   const std::string modes = ::testing::TempDir() + "matview_tmux_modes";
   command("shell stty -g > " + modes + ".before");
   command("matview a(2:8:2, :)");
-  ASSERT_TRUE(session.wait_for_text("a(2:8:2, :) R8 4 Rows 8 Cols")) << session.screen();
+  ASSERT_TRUE(session.wait_for_text("a(2:8:2, :) REAL(8) 4 Rows 8 Cols")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("      2   3.980000D+02   3.990000D+02")) << session.screen();
   session.send_keys({"Down", "E"});
   session.type("4242.5");
@@ -107,11 +107,11 @@ TEST_F(GdbCommandTest, FortranArraysAndAnEditTheProgramPrints) {
 TEST_F(GdbCommandTest, CArrayAndPointerOneAfterTheOther) {
   TmuxSession& session = start(MATVIEW_GDB_PROGRAM_C, {"break stop_here", "run", "up"});
   command("matview m");
-  ASSERT_TRUE(session.wait_for_text("m R8 50 Rows 40 Cols")) << session.screen();
+  ASSERT_TRUE(session.wait_for_text("m float64 50 Rows 40 Cols")) << session.screen();
   EXPECT_TRUE(session.wait_for_text("      2   2.000000D+03   2.001000D+03")) << session.screen();
   quit_viewer();
   command("matview p 6 5");
-  ASSERT_TRUE(session.wait_for_text("p R8 6 Rows 5 Cols")) << session.screen();
+  ASSERT_TRUE(session.wait_for_text("p float64 6 Rows 5 Cols")) << session.screen();
   session.send_keys({"Down", "Right", "Right", "E"});
   session.type("77");
   session.send_key("Enter");
@@ -131,7 +131,7 @@ TEST_F(GdbCommandTest, TheTuiKeepsTheTerminal) {
       << session.screen();
   command("tui disable");
   command("matview m");
-  EXPECT_TRUE(session.wait_for_text("m R8 50 Rows 40 Cols")) << session.screen();
+  EXPECT_TRUE(session.wait_for_text("m float64 50 Rows 40 Cols")) << session.screen();
   quit_viewer();
   expect_gdb_goes_on();
 }

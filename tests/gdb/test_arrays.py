@@ -214,7 +214,6 @@ def test_a_core_file_opens_read_only(tmp_path):
 @pytest.mark.parametrize("target, setup, errors", [
     ("gdb_program_arrays_f90", ["break inspect", "run", "up"], [
         ("never", "never is not allocated or not associated."),
-        ("z", "Elements of type complex(kind=8) cannot be viewed"),
         ("i", "i is not an array: its type is integer(kind=4)."),
         ("a 3", "ROWS and COLS are for pointers"),
         ("a --order F", "--order is for pointers"),
@@ -231,7 +230,6 @@ def test_a_core_file_opens_read_only(tmp_path):
         ("a(1:2", "The brackets or quotes of a(1:2 do not match."),
     ]),
     ("gdb_program_arrays_c", ["break stop_here", "run", "up"], [
-        ("u", "Elements of type unsigned int cannot be viewed"),
         ("scalar", "scalar is not an array: its type is int."),
         ("none", "none is a pointer: give its ROWS (and COLS)"),
         ("none 2 2", "none is a null pointer."),

@@ -42,7 +42,7 @@ def test_arrays_on_screen():
         "break inspect", "run", *scripted([], "matview s"),
         "up", *scripted([], "matview a"), *scripted([], "matview t")], fake_viewer=False)
     s, a, t = screens(out)
-    assert " s R8 4 Rows 8 Cols" in s
+    assert " s REAL(8) 4 Rows 8 Cols" in s
     # s is a(2:8:2, :), seen through the callee's descriptor, labelled from 1.
     assert shows(s, [1, 2], [1, 2], lambda i, j: 100 * (2 * i) + j - 3), s
     assert shows(a, [0, 1], [-2, -1], lambda i, j: 100 * i + j), a
@@ -105,3 +105,33 @@ def test_without_a_terminal_the_command_is_a_gdb_error():
     # The viewer's own sentence, as gdb's error for the command.
     assert re.search(r"Error in sourced command file:\n[^\n]*terminal[^\n]*\.\n$", err), err
     assert "Traceback" not in out + err
+
+
+def header(screen):
+    return screen.splitlines()[1].strip("│ ")
+
+
+def test_types_named_and_exact_in_the_header():
+    """Fortran programs get Fortran's type names, C programs numpy's; the cursor's value is
+    exact, a 64-bit integer above 2^53 too."""
+    out, err = run_gdb(program("gdb_program_types_f90"), [
+        "break inspect", "run", "up", *scripted(["<Down>"], "matview i8"),
+        *scripted(["<Down>", "<Right>"], "matview l4"), *scripted([], "matview c8"),
+        *scripted(["<Down>"], "matview l1")], fake_viewer=False)
+    i8, l4, c8, l1 = map(header, screens(out))
+    assert i8.startswith("i8 INTEGER(8) 2 Rows 2 Cols") and i8.endswith(
+        "= 9007199254740993  R: 2 C: 1"), i8
+    assert l4.startswith("l4 LOGICAL 2 Rows 2 Cols") and l4.endswith("= True  R: 2 C: 2"), l4
+    assert c8.startswith("c8 COMPLEX(8) 3 Rows") and c8.endswith("= 1e+300-2.5j  R: 1 C: 1"), c8
+    assert l1.startswith("l1 LOGICAL 3 Rows") and l1.endswith("= False  R: 2 C: 1"), l1
+
+    out, err = run_gdb(program("gdb_program_types_c"), [
+        "break stop_here", "run", "up", *scripted(["<Down>", "<Down>"], "matview u8"),
+        *scripted([], "matview c8"), *scripted([], "matview f2"),
+        *scripted(["<Down>"], "matview i1")], fake_viewer=False)
+    u8, c8, f2, i1 = map(header, screens(out))
+    assert u8.startswith("u8 uint64 3 Rows 1 Cols") and u8.endswith(
+        "= 18446744073709551615  R: 2 C: 0"), u8
+    assert c8.startswith("c8 complex64 2 Rows") and c8.endswith("= 3-4j  R: 0 C: 0"), c8
+    assert f2.startswith("f2 float16 3 Rows"), f2
+    assert i1.startswith("i1 int8 3 Rows") and i1.endswith("= -1  R: 1 C: 0"), i1

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -238,6 +239,34 @@ TEST(IsolatedReader, BlocksAndEditsGoThroughTheReader) {
   EXPECT_EQ(file->flush(), std::nullopt);
   file.reset();
   EXPECT_EQ(read_hdf5_element(path, "/a", {299, 399}), -12345);
+}
+
+// Every kind crosses to the reader and back: a 64-bit integer dataset stays int64, its
+// values and an edit exact beyond 2^53.
+TEST(IsolatedReader, EveryKindCrossesExactly) {
+  ScratchFolder folder;
+  const std::string path = folder.file("big.h5");
+  const std::int64_t values[] = {INT64_MIN, (std::int64_t{1} << 53) + 1, -1, INT64_MAX};
+  write_hdf5_bytes(path, "/big", H5T_STD_I64BE, H5T_NATIVE_INT64, {2, 2}, values);
+  auto file = sources::open_file(path, {});
+  ASSERT_EQ(file->matrix().kind, engine::Kind::I8);
+  auto* source = std::get<engine::BlockSource*>(file->matrix().access);
+  std::int64_t block[4] = {};
+  ASSERT_TRUE(source->read_block(0, 0, 2, 2, block).ok);
+  EXPECT_EQ(block[1], -1);  // column-major: (1, 0)
+  EXPECT_EQ(block[2], (std::int64_t{1} << 53) + 1);
+  EXPECT_EQ(block[3], INT64_MAX);
+  const std::int64_t edit = (std::int64_t{1} << 53) + 3;
+  ASSERT_TRUE(source->write_cell(1, 1, &edit).ok);
+  file.reset();
+  bool same_type = false;
+  const std::vector<std::byte> stored =
+      read_hdf5_bytes(path, "/big", H5T_NATIVE_INT64, H5T_STD_I64BE, &same_type);
+  ASSERT_EQ(stored.size(), sizeof values);
+  EXPECT_TRUE(same_type);
+  std::int64_t last = 0;
+  std::memcpy(&last, stored.data() + 3 * sizeof last, sizeof last);
+  EXPECT_EQ(last, edit);
 }
 
 }  // namespace
