@@ -11,10 +11,11 @@ SYNOPSIS
 DESCRIPTION
     Shows the matrix in FILE in a grid the size of the terminal. The arrow keys,
     PgUp, PgDn, Ctrl+Left, Ctrl+Right, Home and End move through it, G goes to
-    a row and column, E edits the highlighted cell, F cycles the number format
-    (auto, classic, scientific, fixed, shortest; auto first), < and > show
-    fewer or more digits, F1 or ? lists the keys and Q quits. Rows and columns
-    are counted from 1.
+    a row and column, E edits the highlighted cell, U or Ctrl+Z undoes the last
+    edit (again and again, back to the first; the file gets the old value
+    back), F cycles the number format (auto, classic, scientific, fixed,
+    shortest; auto first), < and > show fewer or more digits, F1 or ? lists the
+    keys and Q quits. Rows and columns are counted from 1.
 
     The format is found from the file's content:
       .npy          numpy arrays, format versions 1.0 to 3.0. f4, f8, i2 and i4

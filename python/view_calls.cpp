@@ -6,6 +6,7 @@
 #include "buffer_matrix.hpp"
 #include "call_support.hpp"
 #include "front_door.hpp"
+#include "masked_array.hpp"
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
@@ -68,6 +69,9 @@ PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
   BorrowedBuffer buffer;
   if (!buffer.take(object, want_writable)) return nullptr;
   engine::Matrix matrix = buffer.matrix();
+  MaskBuffer mask;
+  if (!mask.take(object, matrix)) return nullptr;
+  matrix.mask = mask.access();
   matrix.title = title != Py_None ? title_text : type_name(object);
   if (!run_view(matrix)) return nullptr;
   Py_RETURN_NONE;

@@ -7,6 +7,7 @@ namespace engine::detail {
 Cells::Cells(const Matrix& matrix) : kind_(matrix.kind), size_(element_size(matrix.kind)) {
   if (const auto* memory = std::get_if<MemoryAccess>(&matrix.access)) {
     memory_ = *memory;
+    mask_ = matrix.mask;
   } else {
     source_ = std::get<BlockSource*>(matrix.access);
   }
@@ -74,7 +75,16 @@ std::optional<numtext::Value> Cells::value(std::int64_t row, std::int64_t column
 std::optional<Element> Cells::element(std::int64_t row, std::int64_t column) const {
   const std::byte* at = address(row, column);
   if (at == nullptr) return std::nullopt;
-  return decode_element(kind_, at);
+  Element element = decode_element(kind_, at);
+  element.masked = masked(row, column);
+  return element;
+}
+
+bool Cells::masked(std::int64_t row, std::int64_t column) const {
+  if (!mask_) return false;
+  const std::byte* flag =
+      mask_->base + (row - 1) * mask_->row_stride + (column - 1) * mask_->col_stride;
+  return *flag != std::byte{0};
 }
 
 SourceResult Cells::store(std::int64_t row, std::int64_t column, const void* bytes) {

@@ -24,8 +24,14 @@ class Cells {
   // The value of (row, column), or none when it was not read (a failed read, or a cell
   // outside the rectangle a block source was asked for).
   std::optional<numtext::Value> value(std::int64_t row, std::int64_t column) const;
-  // The same for an element of any kind (the fit layout's values).
+  // The same for an element of any kind (the fit layout's values), marked masked where the
+  // matrix's mask says so.
   std::optional<Element> element(std::int64_t row, std::int64_t column) const;
+  // The element's bytes as read (element_size of them), or null when it was not read.
+  const std::byte* element_bytes(std::int64_t row, std::int64_t column) const {
+    return address(row, column);
+  }
+  bool masked(std::int64_t row, std::int64_t column) const;
   // Writes one element (element_size bytes of the kind). On success the value read back
   // for a block source follows the write.
   SourceResult store(std::int64_t row, std::int64_t column, const void* bytes);
@@ -39,6 +45,7 @@ class Cells {
   Kind kind_;
   std::size_t size_;
   MemoryAccess memory_{};
+  std::optional<MemoryAccess> mask_;
   BlockSource* source_ = nullptr;
   std::vector<std::byte> block_;
   std::int64_t top_ = 0, left_ = 0, rows_ = 0, cols_ = 0;

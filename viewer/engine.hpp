@@ -109,6 +109,10 @@ struct Matrix {
   std::vector<std::string> row_names;
   // Fit layout: how the header names the type.
   TypeNames type_names = TypeNames::Classic;
+  // Fit layout, memory matrices only: the mask of a masked array, one byte per element at
+  // base + i * row_stride + j * col_stride (strides of its own), nonzero where the element
+  // is masked: it shows as "--", has no exact value and Edit refuses it. None: no mask.
+  std::optional<MemoryAccess> mask;
 };
 
 enum class Layout { Classic, Fit };

@@ -16,6 +16,7 @@
 #include "fit_entry_field.hpp"
 #include "fit_layout.hpp"
 #include "fit_navigate.hpp"
+#include "fit_undo.hpp"
 #include "number_format.hpp"
 #include "pc/keys.hpp"
 #include "pc/machine.hpp"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr std::string_view kNoTitle = "`";
 constexpr std::int16_t kF1 = 0x3B;
+constexpr std::int16_t kCtrlZ = 0x1A;
 
 std::string terminated(std::string text) {
   return shown(std::move(text)) + "`";
@@ -111,6 +113,7 @@ class FitViewer {
   bool confirm_quit();
   void go_to();
   void edit();
+  void undo();
   void help();
 
   std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
@@ -130,6 +133,7 @@ class FitViewer {
   ColumnTexts columns_;
   // The rectangle cells_ holds: top, left, rows, cols.
   std::int64_t read_top_ = 0, read_left_ = 0, read_rows_ = 0, read_cols_ = 0;
+  UndoJournal undo_;
 };
 
 void FitViewer::open_window(std::uint16_t& wid, int top, int rows, std::int16_t style) {
@@ -172,7 +176,7 @@ void FitViewer::lay_out() {
          {std::string_view("\x18"), std::string_view("\x19"), std::string_view("\x1A"),
           std::string_view("\x1B"), std::string_view("\x1A"), std::string_view("\x1B")});
   std::string help_line(line, static_cast<std::size_t>(std::string_view(line, 132).find('`')));
-  help_line += "  F Format  F1/? Help";
+  help_line += "  U Undo  F Format  F1/? Help";
   std::int16_t one = 1;
   std::int16_t column = 1;
   Wsetcp(help_, one, column);
@@ -442,13 +446,25 @@ void FitViewer::edit() {
     message_ = "Read-only: nothing is stored";
     return;
   }
+  if (cells_.masked(view_.current_row(), view_.current_col())) {
+    message_ = "Masked element: nothing is stored";
+    return;
+  }
   Vcuron();
   // The prompt row of the grid window, whose frame stands on screen row 3 and column 0.
   const PromptLine line{3 + geometry_.prompt_row, 1, geometry_.interior, normal_};
   const CellEntry entry = ask_cell_entry(line, " Enter Cell Value: ", matrix_.kind);
   const bool typed = entry.outcome == CellEntry::Outcome::Number;
   engine::SourceResult result;
-  if (typed) result = cells_.store(view_.current_row(), view_.current_col(), entry.bytes.data());
+  if (typed) {
+    const std::int64_t row = view_.current_row();
+    const std::int64_t column = view_.current_col();
+    // What the cell held, for Undo: read before the store changes it.
+    const auto before =
+        element_copy(cells_.element_bytes(row, column), engine::element_size(matrix_.kind));
+    result = cells_.store(row, column, entry.bytes.data());
+    if (result.ok) undo_.record(row, column, before);
+  }
   clear_prompt();
   Vcuroff();
   if (!result.message.empty()) message_ = result.message;
@@ -462,6 +478,48 @@ void FitViewer::edit() {
   draw_header();
 }
 
+void FitViewer::undo() {
+  if (undo_.empty()) {
+    message_ = "Nothing to undo";
+    return;
+  }
+  const UndoEntry entry = undo_.last();
+  // The highlight goes to the cell as GoTo takes it there, so the user sees what changes.
+  const Step step = place_goto(view_, entry.row, entry.column, matrix_.rows, matrix_.cols);
+  draw_cell(view_.row, view_.col, false);
+  view_ = step.view;
+  std::string said;
+  engine::SourceResult result;
+  if (!entry.old_bytes) {
+    // The visible block's read had failed when the cell was edited: its old value is unknown.
+    undo_.drop_last();
+    said = "Not undone: the value of R " + integer_text(row_label(entry.row), 0) + " C " +
+           integer_text(col_label(entry.column), 0) + " before its Edit was never read";
+  } else {
+    result = cells_.store(entry.row, entry.column, entry.old_bytes->data());
+    if (result.ok) {
+      undo_.drop_last();
+      said = undone_text(row_label(entry.row), col_label(entry.column),
+                         engine::decode_element(matrix_.kind, entry.old_bytes->data()),
+                         result.message);
+    } else {
+      // The entry stays: the user may try again once the cause is gone.
+      said =
+          "Not undone: " +
+          (result.message.empty() ? std::string("the value could not be written") : result.message);
+    }
+  }
+  // A moved view, a mirror cell changed too or a failed write: every visible cell again.
+  if (step.ending != Ending::Move || !result.ok || !result.message.empty()) {
+    redraw();
+  } else {
+    draw_cell(view_.row, view_.col, true);
+    draw_header();
+  }
+  // The answer to the key wins over a failed read of the redraw (R shows that again).
+  message_ = said;
+}
+
 void FitViewer::help() {
   static constexpr std::string_view kLines[] = {
       "Arrows           one cell",
@@ -470,6 +528,7 @@ void FitViewer::help() {
       "Home End         first or last cell",
       "G                go to a row and column",
       "E                edit the highlighted cell",
+      "U Ctrl+Z         undo the last Edit",
       "R                read the visible cells again",
       "F < >            number format; fewer, more digits",
       "Q                quit",
@@ -529,6 +588,8 @@ void FitViewer::run() {
       edit();
     } else if (character == 'F' || character == '<' || character == '>') {
       change_format(character);
+    } else if (character == 'U' || character == kCtrlZ) {
+      undo();
     } else if (character == 'R') {
       redraw();  // a file another program writes shows its new values
     } else if (character == '?' || (character == 0 && scan == kF1)) {

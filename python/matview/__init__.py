@@ -19,6 +19,14 @@ view(a, title=None, read_only=None)
     buffer (ValueError otherwise). Any other item format, or more dimensions, raises
     TypeError. Returns None once the user quits.
 
+    A numpy masked array (numpy.ma.MaskedArray) is viewed with its mask: its data in place,
+    masked elements shown as "--" and their Edit refused; a mask of nomask is no mask. The
+    edits land in the object given, which is the caller's array only when it is a view of
+    it: slices (a[::2], a.T) and np.ma.masked_array(a, mask) are views; fancy indexing
+    (a[[0, 2]]), a.astype(...) and numpy.ma functions that copy by default
+    (np.ma.masked_greater(a, 5), masked_where) make copies, whose edits leave a unchanged.
+    U or Ctrl+Z undoes the last accepted Edit, again and again back to the first of the view.
+
     Inside the viewer Ctrl+C is an ordinary key, not KeyboardInterrupt; the terminal comes
     back to the prompt as it was. Without a terminal (a notebook kernel, output redirected)
     view raises RuntimeError and changes nothing.

@@ -1,6 +1,6 @@
 // The Edit field of the real matview program on .npy files numpy wrote: texts that are no
 // number of the element's type are refused on the screen, and numpy reads back exactly the
-// values that were accepted and nothing else.
+// values that were accepted and nothing else, and Ctrl+Z takes an Edit back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -129,6 +129,17 @@ TEST_F(FitEditFile, AFloat64FileTakesSpecialsAndExponentsAndRefusesTheRest) {
   EXPECT_EQ(python("a = np.load('f8.npy')\nprint(a.dtype, math.isnan(a[0, 0]), "
                    "a[0, 1:].tolist(), a[1].tolist())\n"),
             "float64 True [-0.0025, 3.0] [4.0, 5.0, -inf]\nstatus 0");
+}
+
+// Ctrl+Z from the real terminal undoes the Edit: the file holds its old value again.
+TEST_F(FitEditFile, CtrlZUndoesAnEditInTheFile) {
+  ASSERT_EQ(python("np.save('f8.npy', np.array([[1.5, 2.5]]))\n"), "status 0");
+  open("f8.npy");
+  accepted("7");
+  session->send_key("C-z");
+  ASSERT_TRUE(session->wait_for_text("Undone: R 1 C 1 back to 1.5")) << session->screen();
+  quit();
+  EXPECT_EQ(python("print(np.load('f8.npy').tolist())\n"), "[[1.5, 2.5]]\nstatus 0");
 }
 
 }  // namespace

@@ -72,6 +72,17 @@ def test_an_edit_reaches_the_program():
     assert "after 2003.00 77.00 8.00 -12" in out, out + err
 
 
+def test_an_undo_writes_the_old_value_back_into_the_program():
+    # Row 1, columns 2 and 3 of p 6 5 are p[7] and p[8]: both edited, the second undone.
+    out, err = run_gdb(program("gdb_program_arrays_c"), [
+        "break stop_here", "run", "up",
+        *scripted(["<Down>", "<Right>", "<Right>", "E", "77", "<Enter>", "<Right>", "E", "99",
+                   "<Enter>", "U"], "matview p 6 5"), "continue"], fake_viewer=False)
+    (screen,) = screens(out)
+    assert "Undone: R 1 C 3 back to 8" in screen, screen
+    assert "after 2003.00 77.00 8.00 -12" in out, out + err
+
+
 def test_a_core_file_is_read_only_and_a_failed_read_is_shown(tmp_path):
     core = tmp_path / "arrays.core"
     out, err = run_gdb(program("gdb_program_arrays_f90"), [
