@@ -510,12 +510,9 @@ void FitViewer::undo() {
     }
   }
   // A moved view, a mirror cell changed too or a failed write: every visible cell again.
-  if (step.ending != Ending::Move || !result.ok || !result.message.empty()) {
-    redraw();
-  } else {
-    draw_cell(view_.row, view_.col, true);
-    draw_header();
-  }
+  // Otherwise the visible cells laid out again from what was read: the value written back
+  // may change its column's format and width.
+  redraw(step.ending != Ending::Move || !result.ok || !result.message.empty());
   // The answer to the key wins over a failed read of the redraw (R shows that again).
   message_ = said;
 }
@@ -537,7 +534,7 @@ void FitViewer::help() {
       "Press any key to continue",
   };
   const int rows = static_cast<int>(std::size(kLines));
-  const int cols = 48;
+  const int cols = 52;
   const int top = std::max(0, (geometry_.height - rows - 2) / 2);
   const int left = std::max(0, (geometry_.width - cols - 2) / 2);
   std::uint16_t wid = 0;

@@ -127,17 +127,8 @@ EDITS = {
 }
 
 
-# The viewer's Edit takes these four kinds; the others follow with Edit of every kind, and
-# their cases then pass (pytest reports XPASS: drop the mark).
-EDITABLE = {"i2", "i4", "f4", "f8"}
-
-
 @pytest.mark.parametrize("order", ORDERS)
-@pytest.mark.parametrize("code", [
-    code if code in EDITABLE else pytest.param(
-        code, marks=pytest.mark.xfail(reason="Edit enters only int16, int32, float32, float64"))
-    for code in EDITS
-])
+@pytest.mark.parametrize("code", list(EDITS))
 def test_an_edit_is_stored_in_the_array_in_its_own_type_and_byte_order(code, order):
     a = typed(code, order, LIMITS[code][1])
     before = a.copy()

@@ -146,7 +146,7 @@ TEST_P(UndoOverFiles, EveryEditIsUndoneInTheFile) {
   terminal(80, 25);
   const fit::Geometry g = fit::geometry_for(80, 25, file->matrix());
   const auto cell = [&](const engine_testing::Shot& s, int row, int col) {
-    return trimmed(s.at(g.cell_screen_row(row), g.cell_screen_column(col), g.cell_width));
+    return s.word(g.cell_screen_row(row), col);
   };
   const auto prompt = [&](const engine_testing::Shot& s) {
     return trimmed(s.inside(3 + g.prompt_row));

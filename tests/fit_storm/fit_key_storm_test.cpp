@@ -136,11 +136,12 @@ class FitKeyStorm : public testing_support::MachineTest {
     }
     if (!matrix.read_only) {
       EXPECT_GT(total.edits, 0) << "no valid Edit was checked";
+      EXPECT_GT(total.undos, 0) << "no undo was checked";
     }
     EXPECT_GT(total.gotos, 0) << "no GoTo was checked";
     std::cout << "fit storm on " << name << ": " << total.keys << " keys, " << total.screens
-              << " screens, " << total.cells << " cells compared, " << total.edits << " Edits and "
-              << total.gotos << " GoTos checked\n";
+              << " screens, " << total.cells << " cells compared, " << total.edits << " Edits, "
+              << total.undos << " undos and " << total.gotos << " GoTos checked\n";
   }
 };
 

@@ -43,6 +43,7 @@ struct Seen {
   std::int64_t row = 0;
   std::int64_t col = 0;
   std::int64_t cells = 0;
+  bool readable = true;  // the visible block could be read (the viewer's too, then)
 };
 
 class ScreenOracle {
@@ -127,14 +128,11 @@ inline int ScreenOracle::column_width(std::int64_t col, std::int64_t top, std::i
   int widest = 0;
   if (readable) {
     fit::ColumnScan scan(matrix_.kind, format_);
-    for (std::int64_t r = top; r < top + rows; ++r)
-      scan.add(fit::element_of(matrix_.kind, truth_.value(r, col)));
+    for (std::int64_t r = top; r < top + rows; ++r) scan.add(truth_.value(r, col));
     const fit::ColumnFormat format = scan.result();
     for (std::int64_t r = top; r < top + rows; ++r)
-      widest = std::max(
-          widest, static_cast<int>(
-                      fit::element_text(format, fit::element_of(matrix_.kind, truth_.value(r, col)))
-                          .size()));
+      widest = std::max(widest,
+                        static_cast<int>(fit::element_text(format, truth_.value(r, col)).size()));
   }
   const int heading =
       static_cast<int>(std::min<std::size_t>(trimmed(column_heading(col, 0)).size(), 23));
@@ -148,10 +146,8 @@ inline std::string ScreenOracle::cell(std::int64_t row, std::int64_t col, std::i
                                       std::int64_t rows, bool readable, int width) const {
   if (!readable) return std::string(static_cast<std::size_t>(width), ' ');
   fit::ColumnScan scan(matrix_.kind, format_);
-  for (std::int64_t r = top; r < top + rows; ++r)
-    scan.add(fit::element_of(matrix_.kind, truth_.value(r, col)));
-  const std::string text =
-      fit::element_text(scan.result(), fit::element_of(matrix_.kind, truth_.value(row, col)));
+  for (std::int64_t r = top; r < top + rows; ++r) scan.add(truth_.value(r, col));
+  const std::string text = fit::element_text(scan.result(), truth_.value(row, col));
   if (text.size() + 1 > static_cast<std::size_t>(width))
     return " " + std::string(static_cast<std::size_t>(width - 1), '*');
   return right_aligned(text, static_cast<std::size_t>(width));
@@ -232,6 +228,7 @@ inline std::string ScreenOracle::check(Seen& seen) const {
     return "heading line\n  shown: " + codes(4, 1, g.interior) + "\n  right: " + heading;
 
   seen = Seen{};
+  seen.readable = readable;
   int highlighted = 0;
   for (int i = 1; i <= g.grid_rows; ++i) {
     const int row = g.cell_screen_row(i);

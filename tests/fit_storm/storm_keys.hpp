@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "element.hpp"
 #include "engine.hpp"
@@ -39,11 +41,13 @@ struct Figures {
   std::int64_t cells = 0;    // cells compared
   std::int64_t edits = 0;    // valid Edits whose stored value was checked
   std::int64_t gotos = 0;    // GoTos whose target was checked
+  std::int64_t undos = 0;    // undos whose cell and value were checked
   Figures& operator+=(const Figures& o) {
     keys += o.keys;
     screens += o.screens;
     cells += o.cells;
     edits += o.edits;
+    undos += o.undos;
     gotos += o.gotos;
     return *this;
   }
@@ -120,11 +124,26 @@ class StormKeys : public pc::KeySource {
         ++figures.edits;
       }
     }
+    if (undo_) {
+      if (seen.row != undo_->row || seen.col != undo_->col)
+        fail("the undo did not highlight the cell it undid");
+      const std::optional<engine::Element> now = truth_.element(undo_->row, undo_->col);
+      if (undo_->before && now && !same_element(*now, *undo_->before))
+        fail("the undo did not give the cell its value before the Edit back");
+      ++figures.undos;
+    }
+    undo_.reset();
     goto_row_ = goto_col_ = edit_row_ = edit_col_ = 0;
     at_ = seen;
   }
 
   void push(pc::KeyPair key, Terminal resize = {0, 0}) { queue_.push_back({key, resize}); }
+  // What Undo gives back to the highlighted cell: its value as the viewer read it, none when
+  // the viewer could not read the visible block (its undo then says so and changes nothing).
+  std::optional<engine::Element> before_edit() {
+    if (!at_.readable) return std::nullopt;
+    return truth_.element(at_.row, at_.col);
+  }
   void type(const std::string& text) {
     for (const char c : text) push(*pc::key_for_char(c));
   }
@@ -334,6 +353,7 @@ class StormKeys : public pc::KeySource {
           edit_col_ = at_.col;
           edit_value_ = refused ? *before : expect;
           edit_refused_ = refused;
+          if (!refused) undoable_.push_back({at_.row, at_.col, before_edit()});
         }
       } else if (kind < 6) {
         double value = 0;
@@ -345,11 +365,16 @@ class StormKeys : public pc::KeySource {
           edit_col_ = at_.col;
           edit_value_ = classic_element(value);
           edit_refused_ = false;
+          undoable_.push_back({at_.row, at_.col, before_edit()});
         }
       } else if (kind < 9) {
         // Not a number of the kind: refused (the field then stays open) or read as far as
         // the field goes; either way Esc leaves the viewer at its keys again.
         text = kInvalid[below(static_cast<int>(std::size(kInvalid)))];
+        // Some of these are numbers of some kinds ("1.5" of a float): then they are stored.
+        if (!matrix_.read_only &&
+            fit::read_cell_entry(matrix_.kind, text).outcome == fit::CellEntry::Outcome::Number)
+          undoable_.push_back({at_.row, at_.col, before_edit()});
         type(text);
         push(pc::keys::Enter);
         push(pc::keys::Esc);
@@ -383,6 +408,14 @@ class StormKeys : public pc::KeySource {
       last_step_ =
           "format key " + std::string(1, key) + " to " + fit::format_name(oracle_.format());
     } else if (choice < 97) {
+      // Undo: the last accepted Edit's cell highlighted and holding its old value again.
+      push(*pc::key_for_char(below(2) ? 'U' : 'u'));
+      if (!undoable_.empty()) {
+        undo_ = undoable_.back();
+        undoable_.pop_back();
+      }
+      last_step_ = "undo";
+    } else if (choice < 98) {
       push(kStray[below(static_cast<int>(std::size(kStray)))]);
       last_step_ = "stray key";
     } else {
@@ -406,6 +439,14 @@ class StormKeys : public pc::KeySource {
   std::int64_t edit_row_ = 0, edit_col_ = 0;
   engine::Element edit_value_;
   bool edit_refused_ = false;
+  // Accepted Edits, oldest first: where, and what the cell held before (none when the
+  // source could not be read then).
+  struct Undoable {
+    std::int64_t row = 0, col = 0;
+    std::optional<engine::Element> before;
+  };
+  std::vector<Undoable> undoable_;
+  std::optional<Undoable> undo_;
 };
 
 }  // namespace fit_storm

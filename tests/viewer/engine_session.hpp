@@ -3,6 +3,7 @@
 // the viewer asks for a key.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -29,6 +30,20 @@ struct Shot {
   }
   // A row's interior: the codes between the frame's sides.
   std::string inside(int row) const { return at(row, 1, columns - 2); }
+  // The k-th text (from 0) of a screen row's inside, texts separated by blanks: on a grid
+  // row the row label is text 0 and the n-th visible cell text n, whatever the columns'
+  // widths.
+  std::string word(int row, int k) const {
+    const std::string line = inside(row);
+    std::size_t at_ = 0;
+    for (int i = 0;; ++i) {
+      at_ = line.find_first_not_of(' ', at_);
+      if (at_ == std::string::npos) return "";
+      const std::size_t end = std::min(line.find(' ', at_), line.size());
+      if (i == k) return line.substr(at_, end - at_);
+      at_ = end;
+    }
+  }
   std::string joined() const {
     std::string all;
     for (const std::string& row : text) all += row + "\n";

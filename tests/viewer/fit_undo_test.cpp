@@ -35,8 +35,7 @@ class FitUndo : public EngineTest {
   std::string header(const Shot& s) const { return s.inside(1); }
   // The text of view cell (row, col), both from 1.
   std::string cell(const Shot& s, int row, int col) const {
-    return trimmed(
-        s.at(geometry.cell_screen_row(row), geometry.cell_screen_column(col), geometry.cell_width));
+    return s.word(geometry.cell_screen_row(row), col);
   }
   fit::Geometry geometry;
 };
