@@ -115,8 +115,7 @@ TEST_F(GdbCommandTest, CArrayAndPointerOneAfterTheOther) {
   session.send_keys({"Down", "Right", "Right", "E"});
   session.type("77");
   session.send_key("Enter");
-  EXPECT_TRUE(session.wait_for_text("      1  5.0  6.0 77.0"))
-      << session.screen();
+  EXPECT_TRUE(session.wait_for_text("      1  5.0  6.0 77.0")) << session.screen();
   quit_viewer();
   command("continue");
   EXPECT_TRUE(session.wait_for_text("after 2003.00 77.00 8.00 -12")) << session.screen();
