@@ -56,6 +56,15 @@ Geometry geometry_for(int width, int height, const engine::Matrix& matrix) {
   const std::int64_t last_row = matrix.first_row_label + matrix.rows - 1;
   const std::int64_t last_col = matrix.first_col_label + matrix.cols - 1;
   g.label_width = std::max(7, 1 + std::max(digits(matrix.first_row_label), digits(last_row)));
+  // Row names (a CSV's first column of text): as wide as the widest, within a third of the
+  // screen. Bytes bound the characters from above and cost nothing to count.
+  std::size_t widest_row_name = 0;
+  for (const std::string& name : matrix.row_names)
+    widest_row_name = std::max(widest_row_name, name.size());
+  if (!matrix.row_names.empty()) {
+    const auto room = static_cast<std::size_t>(std::max(7, g.interior / 3));
+    g.label_width = std::max(g.label_width, static_cast<int>(std::min(widest_row_name + 1, room)));
+  }
   int widest_name = 0;
   for (const std::string& name : matrix.column_names)
     widest_name = std::max(widest_name, static_cast<int>(pc::screen_text(name).size()));

@@ -87,6 +87,8 @@ class FitViewer {
 
   // Reads the visible block (unless told it is read already) and draws the grid.
   void redraw(bool read = true);
+  // The row's label as the label column shows it: its name, or its number.
+  std::string row_label_text(std::int64_t row) const;
   // Reads the rectangle of columns [left, left + cols) of the view's rows when told to or
   // when it is not the one read last.
   void read_columns(std::int64_t left, std::int64_t cols, bool read);
@@ -227,6 +229,17 @@ void FitViewer::draw_cell(std::int64_t view_row, std::int64_t view_col, bool hig
           static_cast<std::uint8_t>(1 + g.label_width + columns_.offset(view_col)), 0);
 }
 
+std::string FitViewer::row_label_text(std::int64_t row) const {
+  const auto width = static_cast<std::size_t>(geometry_.label_width);
+  if (matrix_.row_names.size() < static_cast<std::size_t>(matrix_.rows))
+    return integer_text(row_label(row), geometry_.label_width);
+  // A name reads from the left, cut to leave a blank before the first cell.
+  std::string name = shown(pc::screen_text(matrix_.row_names[static_cast<std::size_t>(row - 1)]));
+  if (name.size() > width - 1) name.resize(width - 1);
+  name.resize(width, ' ');
+  return name;
+}
+
 void FitViewer::put_line(std::size_t k, const std::string& line) {
   // Compared with the screen itself, never with a remembered copy: whatever wrote there
   // since (an edited cell, a dialog, a restored rectangle) is seen as it is.
@@ -318,7 +331,7 @@ void FitViewer::redraw(bool read) {
   for (std::int64_t i = 1; i <= g.grid_rows; ++i) {
     line.clear();
     if (i <= view_.rows) {
-      line = integer_text(row_label(view_.top + i - 1), g.label_width);
+      line = row_label_text(view_.top + i - 1);
       for (std::int64_t j = 1; j <= view_.cols; ++j) columns_.append(line, i, j);
     }
     line.resize(width, ' ');

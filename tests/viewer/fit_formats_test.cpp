@@ -148,3 +148,33 @@ TEST_F(FitFormats, AutoColumnsFollowTheirTextsAndKeepHighlightPagingAndGoTo) {
 
 }  // namespace
 }  // namespace engine_testing
+
+namespace engine_testing {
+namespace {
+
+// Row names (a CSV's first column of text) label the rows from the left, cut to leave a
+// blank before the first cell; a matrix without one name a row keeps its numbers.
+TEST_F(FitFormats, RowNamesLabelTheRows) {
+  Doubles d;
+  engine::Matrix m = d.matrix();
+  for (int r = 0; r < Doubles::kRows; ++r) m.row_names.push_back("station " + std::to_string(r));
+  m.row_names[1] = "a name far longer than a third of the screen";
+  terminal(80, 25);
+  script({Snap, "QY"});
+  view_in(m, engine::NumberFormat::Auto);
+  const Shot& s = shot(0);
+  const std::string first = s.inside(5);
+  EXPECT_EQ(first.substr(0, 13), "station 0    ") << first;
+  EXPECT_EQ(s.word(5, 2), "1.50") << first;
+  const std::string second = s.inside(6);
+  EXPECT_EQ(second.substr(0, 25), "a name far longer than a ") << second;
+  EXPECT_EQ(second[25], ' ') << "no blank before the first cell: " << second;
+
+  m.row_names.pop_back();
+  script({Snap, "QY"});
+  view_in(m, engine::NumberFormat::Auto);
+  EXPECT_EQ(shot(1).word(5, 0), "1");
+}
+
+}  // namespace
+}  // namespace engine_testing
