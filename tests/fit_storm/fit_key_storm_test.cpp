@@ -358,11 +358,10 @@ TEST_F(FitKeyStorm, MemoryOfEveryKind) {
     m.access = engine::MemoryAccess{bytes.data(), size * cols, size};
     m.type_names = engine::TypeNames::Numpy;
     m.title = "KINDS";
-    // A complex text can be wider than a narrow terminal's whole grid, which the layout does
-    // not cut yet: complex matrices go to terminals of 80 columns or more.
+    // Complex texts are the widest: on the narrowest terminals wider than the whole grid.
     const bool complex = engine::family_of(kind) == engine::Family::Complex;
     storm("memory, " + std::string(engine::type_name(kind, m.type_names)), m, seed,
-          complex ? 200 : 150, complex ? 80 : 0);
+          complex ? 200 : 150);
     seed += 10;
   }
 }
