@@ -15,6 +15,7 @@
 
 #include "../viewer/engine_session.hpp"
 #include "dataset_support.hpp"
+#include "debian_python.hpp"
 #include "fit_layout.hpp"
 #include "hdf5_files.hpp"
 #include "netcdf_files.hpp"
@@ -27,7 +28,8 @@ using pc::keys::Down;
 using pc::keys::Enter;
 using pc::keys::Right;
 
-constexpr const char* kPython = "/usr/bin/python3";
+using testing_support::kPython;
+using testing_support::numpy_available;
 
 // A symmetric 3 x 3 matrix, row-major: every format can hold it.
 const std::vector<double> kValues = {1.5, 2.5, 3.5, 2.5, 5.5, 6.5, 3.5, 6.5, 9.5};
@@ -39,11 +41,6 @@ std::string python(const std::string& script) {
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
   return output + "status " + std::to_string(pclose(pipe));
-}
-
-bool numpy_available() {
-  static const bool available = python("import numpy") == "status 0";
-  return available;
 }
 
 std::string numpy_list(const std::string& load) {

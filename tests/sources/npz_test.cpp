@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "debian_python.hpp"
 #include "file_identity.hpp"
 #include "mapped_file.hpp"
 #include "rollback_journal.hpp"
@@ -21,14 +22,8 @@ using source_test::cell;
 using source_test::cells;
 using source_test::edit;
 
-constexpr const char* kPython = "/usr/bin/python3";
-
-bool numpy_available() {
-  static const bool available =
-      std::filesystem::exists(kPython) &&
-      std::system((std::string(kPython) + " -c 'import numpy' 2>/dev/null").c_str()) == 0;
-  return available;
-}
+using testing_support::kPython;
+using testing_support::numpy_available;
 
 class NpzFiles : public source_test::FileFolder {
  protected:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "debian_python.hpp"
 #include "source_fixture.hpp"
 
 namespace {
@@ -14,14 +15,8 @@ namespace {
 using source_test::cell;
 using source_test::edit;
 
-constexpr const char* kPython = "/usr/bin/python3";
-
-bool numpy_available() {
-  static const bool available =
-      std::filesystem::exists(kPython) &&
-      std::system((std::string(kPython) + " -c 'import numpy' 2>/dev/null").c_str()) == 0;
-  return available;
-}
+using testing_support::kPython;
+using testing_support::numpy_available;
 
 class NumpyFiles : public source_test::FileFolder {
  protected:
