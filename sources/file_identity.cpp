@@ -1,5 +1,8 @@
 #include "file_identity.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace sources {
 
 FileIdentity identity_from(const struct stat& status) {
@@ -33,6 +36,17 @@ bool same_file(const FileIdentity& a, const FileIdentity& b) {
 bool unchanged(const FileIdentity& a, const FileIdentity& b) {
   return same_file(a, b) && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
          a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+std::optional<std::string> path_left_the_file(const std::string& path, const FileIdentity& opened,
+                                              const std::string& name) {
+  const auto named = identity_at(path);
+  if (!named) {
+    if (errno == ENOENT) return name + " was deleted: read-only now";
+    return name + ": " + std::strerror(errno) + ": read-only now";
+  }
+  if (!same_file(*named, opened)) return name + " was replaced by another file: read-only now";
+  return std::nullopt;
 }
 
 }  // namespace sources

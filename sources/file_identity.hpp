@@ -29,4 +29,10 @@ bool same_file(const FileIdentity& a, const FileIdentity& b);
 // The same file with the same size and modification time.
 bool unchanged(const FileIdentity& a, const FileIdentity& b);
 
+// Why an edit of the file opened must not go to what the path names now ("t.npy was
+// deleted: read-only now", another file put there, a path that cannot be examined); nothing
+// when the path still names the file opened. name is the file's name as messages show it.
+std::optional<std::string> path_left_the_file(const std::string& path, const FileIdentity& opened,
+                                              const std::string& name);
+
 }  // namespace sources

@@ -105,13 +105,7 @@ engine::SourceResult NpyMappedSource::write_cell(std::int64_t row, std::int64_t 
                                                  const void* value) {
   if (!stopped_.empty()) return engine::SourceResult::failure(stopped_);
   // An edit goes to the file the path names, or nowhere.
-  const auto named = identity_at(path_);
-  if (!named) {
-    if (errno == ENOENT) return stop(name_ + " was deleted: read-only now");
-    return stop(name_ + ": " + std::strerror(errno) + ": read-only now");
-  }
-  if (!same_file(*named, opened_))
-    return stop(name_ + " was replaced by another file: read-only now");
+  if (const auto why = path_left_the_file(path_, opened_, name_)) return stop(*why);
   if (!whole()) return engine::SourceResult::failure(stopped_);
   // The element in the file's own byte order, then stored in one copy.
   std::byte stored[16];

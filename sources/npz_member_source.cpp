@@ -63,13 +63,7 @@ engine::SourceResult NpzMemberSource::write_cell(std::int64_t row, std::int64_t 
   if (!stopped_.empty()) return engine::SourceResult::failure(stopped_);
   // The journal lies beside the path and undoes into the file the path names: that must be
   // the archive opened.
-  const auto named = identity_at(path_);
-  if (!named) {
-    if (errno == ENOENT) return stop(name_ + " was deleted: read-only now");
-    return stop(name_ + ": " + std::strerror(errno) + ": read-only now");
-  }
-  if (!same_file(*named, opened_))
-    return stop(name_ + " was replaced by another file: read-only now");
+  if (const auto why = path_left_the_file(path_, opened_, name_)) return stop(*why);
 
   const std::uint64_t at =
       static_cast<std::uint64_t>(static_cast<std::int64_t>(placement_.first) +
