@@ -77,8 +77,9 @@ Digits half_digits(double value) {
 // Cuts the value's shortest digits `d` to `most` significant digits by decimal rounding,
 // where that gives the value's own correctly rounded digits. The shortest digits lie on the
 // same side of every rounding midpoint as the value (a midpoint between them would be
-// shorter, or nearer, and so would have been chosen), except when they are the midpoint
-// itself: then only the value's exact digits can tell, and the cut fails.
+// shorter, or nearer, and so would have been chosen; a half's digits are the value rounded,
+// which never crosses a midpoint), except when they are the midpoint itself: then only the
+// value's exact digits can tell, and the cut fails.
 bool cut(Digits& d, int most) {
   if (d.count == most + 1 && d.digit[most] == '5') return false;
   const bool up = d.digit[most] >= '5';
@@ -123,10 +124,6 @@ Digits significant_digits(Kind kind, double value, int most) {
 
 namespace {
 
-Digits digits_of(Kind kind, double value, int most) {
-  return significant_digits(kind, value, most);
-}
-
 char digit_at(const Digits& d, int power) {
   const int index = d.exponent - power;
   return index >= 0 && index < d.count ? d.digit[index] : '0';
@@ -162,7 +159,7 @@ void append_shortest(std::string& out, Kind kind, double value) {
   char text[48];
   std::to_chars_result result{};
   if (kind == Kind::F2) {
-    const Digits d = digits_of(kind, value, 17);
+    const Digits d = significant_digits(kind, value, 17);
     // As to_chars chooses for the other widths: fixed while it is not longer.
     std::string fixed;
     std::string scientific;
@@ -197,7 +194,8 @@ void append_real(std::string& out, const ColumnFormat& f, Kind kind, double valu
       return;
     case Style::Fixed:
       if (f.digits > 0) {
-        append_fixed(out, scanned ? *scanned : digits_of(kind, value, f.digits), f.precision);
+        append_fixed(out, scanned ? *scanned : significant_digits(kind, value, f.digits),
+                     f.precision);
       } else {
         out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
                                        f.precision)
@@ -206,7 +204,8 @@ void append_real(std::string& out, const ColumnFormat& f, Kind kind, double valu
       return;
     case Style::Scientific:
       if (f.digits > 0) {
-        append_scientific(out, scanned ? *scanned : digits_of(kind, value, f.digits), f.precision);
+        append_scientific(out, scanned ? *scanned : significant_digits(kind, value, f.digits),
+                          f.precision);
       } else {
         append_scientific(out,
                           parsed(text, std::to_chars(text, text + sizeof text, value,
@@ -386,7 +385,7 @@ void ColumnScan::add(const engine::Element& value) {
     any_ = true;
     const double magnitude = std::fabs(x);
     if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e8)) outside_ = true;
-    const Digits& d = digits_.emplace_back(digits_of(kind_, x, format_.digits));
+    const Digits& d = digits_.emplace_back(significant_digits(kind_, x, format_.digits));
     decimals_ = std::max(decimals_, d.count - 1 - d.exponent);
     mantissa_ = std::max(mantissa_, d.count - 1);
     if (magnitude != 0) top_exponent_ = std::max(top_exponent_, d.exponent);
