@@ -20,16 +20,24 @@ int heading_width(const engine::Matrix& matrix, std::int64_t col) {
 int ColumnTexts::format_column(const Block& block, const NumberFormat& format,
                                CellTexts* classic_texts, std::int64_t col) {
   ColumnScan scan(matrix_.kind, format);
-  if (format.notation == engine::NumberFormat::Auto)
-    for (std::int64_t i = 0; i < block.rows; ++i)
-      if (const auto e = cells_.element(block.top + i, col)) scan.add(*e);
+  const bool automatic = format.notation == engine::NumberFormat::Auto;
+  // The elements are read once; auto's scan finds their digits once, for the texts too.
+  elements_.clear();
+  for (std::int64_t i = 0; i < block.rows; ++i) {
+    elements_.push_back(cells_.element(block.top + i, col));
+    if (automatic && elements_.back()) scan.add(*elements_.back());
+  }
   const ColumnFormat column = scan.result();
   const bool classic = format.notation == engine::NumberFormat::Classic;
   // The classic kinds' classic texts are remembered by value (their field is one width).
   const bool remembered = classic && classic_texts != nullptr && engine::classic_kind(matrix_.kind);
+  const engine::Family family = engine::family_of(matrix_.kind);
+  const std::size_t parts = family == engine::Family::Float     ? 1
+                            : family == engine::Family::Complex ? 2
+                                                                : 0;
+  std::size_t scanned = 0;
   int widest = 0;
-  for (std::int64_t i = 0; i < block.rows; ++i) {
-    const auto e = cells_.element(block.top + i, col);
+  for (const auto& e : elements_) {
     const auto start = static_cast<std::int32_t>(pool_.size());
     if (!e) {
       starts_.push_back(start);
@@ -44,7 +52,12 @@ int ColumnTexts::format_column(const Block& block, const NumberFormat& format,
       starts_.push_back(static_cast<std::int32_t>(first));
       lengths_.push_back(static_cast<std::int32_t>(pool_.size() - first));
     } else {
-      append_element_text(pool_, column, *e);
+      const Digits* digits = nullptr;
+      if (automatic && parts > 0 && !e->masked) {
+        digits = scan.scanned(scanned);
+        scanned += parts;
+      }
+      append_element_text(pool_, column, *e, digits);
       starts_.push_back(start);
       lengths_.push_back(static_cast<std::int32_t>(pool_.size()) - start);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ class ColumnTexts {
   std::vector<std::int32_t> starts_;
   std::vector<std::int32_t> lengths_;
   std::string pool_;
+  std::vector<std::optional<engine::Element>> elements_;  // the column being formatted
 };
 
 }  // namespace fit

@@ -12,14 +12,6 @@ namespace {
 using engine::Kind;
 using Style = ColumnFormat::Style;
 
-// The digits of a finite value in scientific notation: d.ddd x 10^exponent.
-struct Digits {
-  char digit[24];
-  int count = 0;
-  int exponent = 0;
-  bool negative = false;
-};
-
 // Reads to_chars' scientific text ("-1.25e-07") into digits, trailing zeros dropped.
 Digits parsed(const char* first, const char* last) {
   Digits d;
@@ -38,65 +30,136 @@ bool single_width(Kind kind) {
   return kind == Kind::R4 || kind == Kind::C8;
 }
 
-// The shortest digits that read back as the value of the kind's width, cut to at most
-// `most` significant digits.
-Digits digits_of(Kind kind, double value, int most) {
+// A half's shortest digits: the fewest that read back to the same half.
+Digits half_digits_found(double value) {
   char text[48];
   std::to_chars_result result{};
-  if (single_width(kind)) {
-    result = std::to_chars(text, text + sizeof text, static_cast<float>(value),
-                           std::chars_format::scientific);
-  } else if (kind == Kind::F2) {
-    // Half floats: the fewest digits that read back to the same half.
-    const std::uint16_t bits = engine::double_to_half(value);
-    for (int precision = 0; precision < 17; ++precision) {
-      result =
-          std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
-      double back = 0;
-      std::from_chars(text, result.ptr, back);
-      if (engine::double_to_half(back) == bits) break;
-    }
-  } else {
-    result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-  }
-  Digits d = parsed(text, result.ptr);
-  if (d.count > most) {
+  const std::uint16_t bits = engine::double_to_half(value);
+  for (int precision = 0; precision < 17; ++precision) {
     result =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, most - 1);
-    d = parsed(text, result.ptr);
+        std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, precision);
+    double back = 0;
+    std::from_chars(text, result.ptr, back);
+    if (engine::double_to_half(back) == bits) break;
   }
+  return parsed(text, result.ptr);
+}
+
+// The same, found once per half magnitude (a half has 31744 finite magnitudes) and kept for
+// the thread's later texts.
+Digits half_digits(double value) {
+  const std::uint16_t bits = engine::double_to_half(value);
+  const std::uint16_t magnitude = bits & 0x7fffu;
+  if (magnitude >= 0x7c00u || engine::half_to_double(bits) != value)
+    return half_digits_found(value);
+  struct Known {
+    char digit[7];
+    std::int8_t count;  // 0 while not found
+    std::int8_t exponent;
+  };
+  thread_local std::vector<Known> known;
+  if (known.empty()) known.resize(0x7c00u, Known{{}, 0, 0});
+  Known& k = known[magnitude];
+  if (k.count == 0) {
+    const Digits d = half_digits_found(std::fabs(value));
+    std::copy(d.digit, d.digit + d.count, k.digit);
+    k.count = static_cast<std::int8_t>(d.count);
+    k.exponent = static_cast<std::int8_t>(d.exponent);
+  }
+  Digits d;
+  std::copy(k.digit, k.digit + k.count, d.digit);
+  d.count = k.count;
+  d.exponent = k.exponent;
+  d.negative = std::signbit(value);
   return d;
 }
+
+// Cuts the value's shortest digits `d` to `most` significant digits by decimal rounding,
+// where that gives the value's own correctly rounded digits. The shortest digits lie on the
+// same side of every rounding midpoint as the value (a midpoint between them would be
+// shorter, or nearer, and so would have been chosen; a half's digits are the value rounded,
+// which never crosses a midpoint), except when they are the midpoint itself: then only the
+// value's exact digits can tell, and the cut fails.
+bool cut(Digits& d, int most) {
+  if (d.count == most + 1 && d.digit[most] == '5') return false;
+  const bool up = d.digit[most] >= '5';
+  d.count = most;
+  if (up) {
+    int k = most - 1;
+    while (k >= 0 && d.digit[k] == '9') --k;
+    if (k < 0) {
+      d.digit[0] = '1';
+      d.count = 1;
+      ++d.exponent;
+      return true;
+    }
+    ++d.digit[k];
+    d.count = k + 1;
+  }
+  while (d.count > 1 && d.digit[d.count - 1] == '0') --d.count;
+  return true;
+}
+
+}  // namespace
+
+Digits significant_digits(Kind kind, double value, int most) {
+  char text[48];
+  Digits d;
+  if (kind == Kind::F2) {
+    d = half_digits(value);
+  } else if (single_width(kind)) {
+    d = parsed(text, std::to_chars(text, text + sizeof text, static_cast<float>(value),
+                                   std::chars_format::scientific)
+                         .ptr);
+  } else {
+    d = parsed(text,
+               std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr);
+  }
+  if (d.count > most && !cut(d, most))
+    d = parsed(text, std::to_chars(text, text + sizeof text, value, std::chars_format::scientific,
+                                   most - 1)
+                         .ptr);
+  return d;
+}
+
+namespace {
 
 char digit_at(const Digits& d, int power) {
   const int index = d.exponent - power;
   return index >= 0 && index < d.count ? d.digit[index] : '0';
 }
 
+// The texts are built in a buffer and appended once (a double's fixed text fits).
 void append_fixed(std::string& out, const Digits& d, int decimals) {
-  if (d.negative) out += '-';
-  for (int power = std::max(d.exponent, 0); power >= 0; --power) out += digit_at(d, power);
-  if (decimals > 0) out += '.';
-  for (int power = -1; power >= -decimals; --power) out += digit_at(d, power);
+  char text[400];
+  char* p = text;
+  if (d.negative) *p++ = '-';
+  for (int power = std::max(d.exponent, 0); power >= 0; --power) *p++ = digit_at(d, power);
+  if (decimals > 0) *p++ = '.';
+  for (int power = -1; power >= -decimals; --power) *p++ = digit_at(d, power);
+  out.append(text, p);
 }
 
 void append_scientific(std::string& out, const Digits& d, int decimals) {
-  if (d.negative) out += '-';
-  out += d.digit[0];
-  if (decimals > 0) out += '.';
-  for (int k = 1; k <= decimals; ++k) out += k < d.count ? d.digit[k] : '0';
-  out += d.exponent < 0 ? "e-" : "e+";
+  char text[400];
+  char* p = text;
+  if (d.negative) *p++ = '-';
+  *p++ = d.digit[0];
+  if (decimals > 0) *p++ = '.';
+  for (int k = 1; k <= decimals; ++k) *p++ = k < d.count ? d.digit[k] : '0';
+  *p++ = 'e';
+  *p++ = d.exponent < 0 ? '-' : '+';
   const int magnitude = std::abs(d.exponent);
-  if (magnitude < 10) out += '0';
-  char text[8];
-  out.append(text, std::to_chars(text, text + sizeof text, magnitude).ptr);
+  if (magnitude < 10) *p++ = '0';
+  p = std::to_chars(p, text + sizeof text, magnitude).ptr;
+  out.append(text, p);
 }
 
 void append_shortest(std::string& out, Kind kind, double value) {
   char text[48];
   std::to_chars_result result{};
   if (kind == Kind::F2) {
-    const Digits d = digits_of(kind, value, 17);
+    const Digits d = significant_digits(kind, value, 17);
     // As to_chars chooses for the other widths: fixed while it is not longer.
     std::string fixed;
     std::string scientific;
@@ -113,7 +176,9 @@ void append_shortest(std::string& out, Kind kind, double value) {
 }
 
 // A float (or a complex part) in the column's format, outside classic.
-void append_real(std::string& out, const ColumnFormat& f, Kind kind, double value) {
+// `scanned`: the value's digits from the column's auto scan, if found there.
+void append_real(std::string& out, const ColumnFormat& f, Kind kind, double value,
+                 const Digits* scanned) {
   if (std::isnan(value)) {
     out += "nan";
     return;
@@ -129,7 +194,8 @@ void append_real(std::string& out, const ColumnFormat& f, Kind kind, double valu
       return;
     case Style::Fixed:
       if (f.digits > 0) {
-        append_fixed(out, digits_of(kind, value, f.digits), f.precision);
+        append_fixed(out, scanned ? *scanned : significant_digits(kind, value, f.digits),
+                     f.precision);
       } else {
         out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
                                        f.precision)
@@ -138,7 +204,8 @@ void append_real(std::string& out, const ColumnFormat& f, Kind kind, double valu
       return;
     case Style::Scientific:
       if (f.digits > 0) {
-        append_scientific(out, digits_of(kind, value, f.digits), f.precision);
+        append_scientific(out, scanned ? *scanned : significant_digits(kind, value, f.digits),
+                          f.precision);
       } else {
         append_scientific(out,
                           parsed(text, std::to_chars(text, text + sizeof text, value,
@@ -311,11 +378,14 @@ void ColumnScan::add(const engine::Element& value) {
   const engine::Family family = engine::family_of(kind_);
   if (family != engine::Family::Float && family != engine::Family::Complex) return;
   const auto take = [this](double x) {
-    if (!std::isfinite(x)) return;
+    if (!std::isfinite(x)) {
+      digits_.emplace_back();
+      return;
+    }
     any_ = true;
     const double magnitude = std::fabs(x);
     if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e8)) outside_ = true;
-    const Digits d = digits_of(kind_, x, format_.digits);
+    const Digits& d = digits_.emplace_back(significant_digits(kind_, x, format_.digits));
     decimals_ = std::max(decimals_, d.count - 1 - d.exponent);
     mantissa_ = std::max(mantissa_, d.count - 1);
     if (magnitude != 0) top_exponent_ = std::max(top_exponent_, d.exponent);
@@ -369,7 +439,8 @@ ColumnFormat ColumnScan::result() const {
   return f;
 }
 
-void append_element_text(std::string& line, const ColumnFormat& f, const engine::Element& value) {
+void append_element_text(std::string& line, const ColumnFormat& f, const engine::Element& value,
+                         const Digits* scanned) {
   if (value.masked) {
     line += "--";
     return;
@@ -395,7 +466,7 @@ void append_element_text(std::string& line, const ColumnFormat& f, const engine:
       if (f.style == Style::Classic)
         append_classic(line, value);
       else
-        append_real(line, f, value.kind, value.real);
+        append_real(line, f, value.kind, value.real, scanned);
       return;
     case engine::Family::Complex:
       break;
@@ -404,9 +475,9 @@ void append_element_text(std::string& line, const ColumnFormat& f, const engine:
     append_classic(line, value);
     return;
   }
-  append_real(line, f, value.kind, value.real);
+  append_real(line, f, value.kind, value.real, scanned);
   const std::size_t sign = line.size();
-  append_real(line, f, value.kind, value.imag);
+  append_real(line, f, value.kind, value.imag, scanned ? scanned + 1 : nullptr);
   // "3-4j": the imaginary part's own sign, or a plus.
   if (line[sign] != '-') line.insert(sign, 1, '+');
   line += 'j';

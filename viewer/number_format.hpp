@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "element.hpp"
 #include "engine.hpp"
@@ -51,12 +52,30 @@ struct ColumnFormat {
   friend bool operator==(const ColumnFormat&, const ColumnFormat&) = default;
 };
 
+// A finite value's significant digits: d.ddd x 10^exponent, no trailing zeros (one "0" for
+// zero).
+struct Digits {
+  char digit[24];
+  int count = 0;
+  int exponent = 0;
+  bool negative = false;
+};
+
+// The shortest digits that read back as the value of the kind's width (half, float or
+// double), correctly rounded to at most `most` significant digits.
+Digits significant_digits(engine::Kind kind, double value, int most);
+
 // Gathers a column's visible values and resolves the column's format.
 class ColumnScan {
  public:
   ColumnScan(engine::Kind kind, const NumberFormat& format);
   void add(const engine::Element& value);
   ColumnFormat result() const;
+  // Auto's digits of the values added, found while choosing the format: one entry per float
+  // and two per complex (real, imaginary) in the order added, none for a masked element.
+  // Texts written with them need not find them again.
+  const Digits* scanned(std::size_t index) const { return &digits_[index]; }
+  std::size_t scanned_count() const { return digits_.size(); }
 
  private:
   engine::Kind kind_;
@@ -66,14 +85,16 @@ class ColumnScan {
   int decimals_ = 0;      // the most decimals a value needs in fixed notation
   int mantissa_ = 0;      // the most digits after the point in scientific notation
   int top_exponent_ = -400;
+  std::vector<Digits> digits_;
 };
 
 // The element's text in the column's format, without padding (classic texts as their field
 // writes them, leading blanks removed).
 std::string element_text(const ColumnFormat& format, const engine::Element& value);
 // The same appended to a line.
+// `scanned`, when given, holds the element's digits from its column's auto scan.
 void append_element_text(std::string& line, const ColumnFormat& format,
-                         const engine::Element& value);
+                         const engine::Element& value, const Digits* scanned = nullptr);
 
 // The field width of a kind's classic texts (1PE15.6 and I7/I12 for the classic four).
 int classic_width(engine::Kind kind);
