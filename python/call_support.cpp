@@ -49,4 +49,12 @@ ViewerTurn::~ViewerTurn() {
   if (entered_) viewing = false;
 }
 
+bool writable_wish(PyObject* read_only, std::optional<bool>& want_writable) {
+  if (read_only == Py_None) return true;
+  const int flag = PyObject_IsTrue(read_only);
+  if (flag < 0) return false;
+  want_writable = flag == 0;
+  return true;
+}
+
 }  // namespace pymatview

@@ -13,6 +13,10 @@ namespace pymatview {
 // A Python str argument as UTF-8; nothing (with a TypeError set) when it is not a str.
 std::optional<std::string> utf8_argument(PyObject* text, const char* what);
 
+// A read_only= argument as the buffer asks it: none for None, else whether to be writable.
+// False (a Python error set) when its truth cannot be told.
+bool writable_wish(PyObject* read_only, std::optional<bool>& want_writable);
+
 // What Python has buffered goes out before the viewer takes the screen.
 void flush_python_streams();
 

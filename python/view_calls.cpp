@@ -54,11 +54,7 @@ PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
     return nullptr;
   }
   std::optional<bool> want_writable;
-  if (read_only != Py_None) {
-    const int flag = PyObject_IsTrue(read_only);
-    if (flag < 0) return nullptr;
-    want_writable = flag == 0;
-  }
+  if (!writable_wish(read_only, want_writable)) return nullptr;
   std::string title_text;
   if (title != Py_None) {
     auto text = utf8_argument(title, "title");

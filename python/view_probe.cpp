@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "buffer_matrix.hpp"
+#include "call_support.hpp"
 #include "element.hpp"
 
 namespace pymatview {
@@ -89,11 +90,7 @@ PyObject* view_values(PyObject*, PyObject* args, PyObject* kwargs) {
     return nullptr;
   }
   std::optional<bool> want_writable;
-  if (read_only != Py_None) {
-    const int flag = PyObject_IsTrue(read_only);
-    if (flag < 0) return nullptr;
-    want_writable = flag == 0;
-  }
+  if (!writable_wish(read_only, want_writable)) return nullptr;
   BorrowedBuffer buffer;
   if (!buffer.take(object, want_writable)) return nullptr;
   const engine::Matrix matrix = buffer.matrix();
