@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "dc.hpp"
+#include <matview/dc.hpp>
 #include "demo_data.hpp"
 #include "screen.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dc.hpp"
+#include <matview/dc.hpp>
 #include "entry_arguments.hpp"
 #include "host_entry.hpp"
 

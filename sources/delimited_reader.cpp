@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "delimited_columns.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "file_error.hpp"
 #include "mapped_file.hpp"
 #include "number_text.hpp"

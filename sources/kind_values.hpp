@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "element.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 
 namespace sources {
 

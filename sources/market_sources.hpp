@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "matrix_market_reader.hpp"
 
 namespace sources {

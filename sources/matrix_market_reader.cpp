@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "file_error.hpp"
 #include "number_text.hpp"
 #include "text_lines.hpp"

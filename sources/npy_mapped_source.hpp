@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "file_identity.hpp"
 
 namespace sources {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "file_identity.hpp"
 #include "npy_file.hpp"
 #include "zip_directory.hpp"

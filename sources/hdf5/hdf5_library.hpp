@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "array_plane.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 
 namespace sources::hdf5::detail {
 

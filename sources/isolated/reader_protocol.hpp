@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "array_plane.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "opened_file.hpp"
 #include "wire.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "array_plane.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "opened_file.hpp"
 #include "reader_protocol.hpp"
 #include "shared_block.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "array_plane.hpp"
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "kind_values.hpp"
 
 namespace dataset_tests {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "open_file.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "open_file.hpp"
 
 // Opens the bytes as a file through the given reader and reads every shown cell of a

@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 #include "kind_values.hpp"
 #include "open_file.hpp"
 

@@ -18,10 +18,6 @@ std::string_view line_of(const char* LINEBUF, int k) {
 
 }  // namespace
 
-void dcblank(char* buffer, const std::int16_t& count) {
-  for (int i = 0; i < count; ++i) buffer[i] = ' ';
-}
-
 namespace dc::detail {
 
 void draw_grid(const Grid& grid, const View& v, std::uint16_t WIDGRID, char* LINEBUF) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine.hpp"
+#include "matrix.hpp"
 
 namespace engine {
 
