@@ -57,6 +57,22 @@ def words(text):
     return [w for w in split_top_level(text, " \t") if w]
 
 
+# A word that starts or ends so continues an expression rather than standing on its own as
+# ROWS or COLS (which are never negative, so a leading minus is an operator too).
+_CONTINUES = "+-*/%&|^<>=?.:,"
+
+
+def _check_blanks(positional):
+    """The parentheses rule for EXPR ROWS COLS whose words are pieces of one expression."""
+    joined = False
+    for before, after in zip(positional, positional[1:]):
+        joined = joined or before[-1] in _CONTINUES or after[0] in _CONTINUES
+    if joined:
+        expression = " ".join(positional)
+        raise UsageError(f"{expression} has blanks: an expression with blanks goes in "
+                         f"parentheses, as in matview ({expression}).")
+
+
 def parse(text):
     """Arguments from the command's text; raises UsageError."""
     items = words(text)
@@ -90,6 +106,7 @@ def parse(text):
                 raise UsageError("--at takes indexes separated by commas, e.g. --at 3,1.")
     if not positional:
         raise UsageError(f"Usage: {USAGE}.")
+    _check_blanks(positional)
     if len(positional) > 3:
         raise UsageError("Too many arguments: an expression with blanks goes in parentheses, "
                          f"as in {USAGE}.")

@@ -8,7 +8,7 @@ negative steps, while strides over the program's own memory let an Edit reach th
 from dataclasses import dataclass
 
 from .arguments import split_top_level
-from .array_shape import ArrayShape, Dimension, ShapeError
+from .shape import ArrayShape, Dimension, ShapeError
 
 
 @dataclass

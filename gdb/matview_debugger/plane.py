@@ -7,7 +7,7 @@ indexes of the others in the order the program writes them, by default their fir
 
 from dataclasses import dataclass
 
-from .array_shape import ShapeError
+from .shape import ShapeError
 
 MAX_COUNT = 2147483647
 

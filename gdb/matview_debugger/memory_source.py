@@ -1,9 +1,9 @@
-"""The viewer's block source over the memory of the program gdb debugs.
+"""The viewer's block source over the memory of the program a debugger debugs.
 
 A block is read with one memory read per visible column (or per visible row, when the
-elements of a row lie closer together), through gdb's memory interface, so it works on
-every target gdb reads: a live process, a core file, a remote stub. Nothing is cached:
-what the screen shows is what the program holds.
+elements of a row lie closer together), through the debugger's memory interface, so it works
+on every target the debugger reads: a live process, a core file, a remote stub. Nothing is
+cached: what the screen shows is what the program holds.
 
 Elements travel as bytes, never as numbers: the viewer decodes them, so a 64-bit integer
 stays exact. The one conversion is of a LOGICAL wider than a byte, which the viewer sees as
@@ -14,9 +14,7 @@ LOGICAL's own width.
 import sys
 from array import array
 
-import gdb
-
-from .array_shape import ELEMENT_SIZE
+from .shape import ELEMENT_SIZE
 
 # A strided run is read in one piece while the piece stays this small, else element by
 # element (a stride of megabytes would otherwise read megabytes per cell).
@@ -26,10 +24,12 @@ LARGEST_RUN_READ = 1 << 20
 _UNIT_FORMAT = {1: "B", 2: "H", 4: "I", 8: "Q"}
 
 
-class InferiorSource:
-    def __init__(self, plane, inferior=None):
+class MemorySource:
+    """Blocks of a Plane; memory has read_memory(address, length) and write_memory."""
+
+    def __init__(self, plane, memory):
         self.plane = plane
-        self.inferior = inferior or gdb.selected_inferior()
+        self.memory = memory
         self.size = plane.stored_size  # bytes of one element in the program
         self.kind_size = ELEMENT_SIZE[plane.kind]  # bytes of one element for the viewer
         unit = min(self.size, 8)
@@ -38,7 +38,7 @@ class InferiorSource:
 
     def _read(self, address, length):
         values = array(self.format)
-        values.frombytes(self.inferior.read_memory(address, length))
+        values.frombytes(self.memory.read_memory(address, length))
         return values
 
     def _run(self, start, count, stride):
@@ -51,7 +51,7 @@ class InferiorSource:
         if span > LARGEST_RUN_READ or abs(stride) % size:
             values = array(self.format)
             for k in range(count):
-                values.frombytes(self.inferior.read_memory(start + k * stride, size))
+                values.frombytes(self.memory.read_memory(start + k * stride, size))
             return values
         values = self._read(low, span)
         step = abs(stride) // size * units
@@ -91,4 +91,29 @@ class InferiorSource:
             raise ValueError(f"{len(value)} bytes for an element of {self.kind_size}")
         if self.size != self.kind_size:
             value = (1 if value[0] else 0).to_bytes(self.size, sys.byteorder)
-        self.inferior.write_memory(p.address + row * p.row_stride + col * p.col_stride, value)
+        self.memory.write_memory(p.address + row * p.row_stride + col * p.col_stride, value)
+
+
+class RowTableSource(MemorySource):
+    """Blocks of a RowTable: each visible row is one read from its own address."""
+
+    def __init__(self, table, memory):
+        super().__init__(table, memory)
+
+    def read_block(self, row, col, rows, cols):
+        t = self.plane
+        units = self.units
+        block = array(self.format)
+        block.frombytes(bytes(rows * cols * self.size))
+        for r in range(rows):
+            run = self._read(t.row_addresses[row + r] + col * self.size, cols * self.size)
+            for unit in range(units):
+                block[r * units + unit::rows * units] = run[unit::units]
+        if self.size != self.kind_size:
+            return bytes(1 if value else 0 for value in block)
+        return block.tobytes()
+
+    def write_cell(self, row, col, value):
+        if len(value) != self.kind_size:
+            raise ValueError(f"{len(value)} bytes for an element of {self.kind_size}")
+        self.memory.write_memory(self.plane.row_addresses[row] + col * self.size, value)
