@@ -98,8 +98,8 @@ def _c_components(args, debugger, value, rows, cols):
         return None
     kind, size = element_kind(value.type)
     if value.address is None:
-        raise ShapeError(f"{args.expression} is a value {value.debugger_name} computed, not a member "
-                         "in the program's memory.")
+        raise ShapeError(f"{args.expression} is a value {value.debugger_name} computed, "
+                         "not a member in the program's memory.")
     return ArrayShape(kind, value.address,
                       matrix_dims(rows, cols, struct_type.size, args.order, size, 0), False,
                       size)
