@@ -1,5 +1,7 @@
 """lldb's values, types and memory behind the array logic's interface (debugger.py)."""
 
+import re
+
 import lldb
 
 from . import debugger as d
@@ -143,10 +145,12 @@ class LldbDebugger(d.Debugger):
             return LldbValue(value)
         value = self.frame.EvaluateExpression(text)
         if not value.IsValid() or value.GetError().Fail():
-            message = value.GetError().GetCString() if value.IsValid() else None
-            message = (message or f"{text} cannot be evaluated").strip()
-            message = message.removeprefix("error: ").strip().splitlines()[0]
-            raise d.DebuggerError(message.removeprefix("error: "))
+            message = (value.GetError().GetCString() if value.IsValid() else None) or ""
+            # The compiler's diagnostic, without its "<user expression 0>:1:1:" place.
+            found = re.search(r"error: <user expression \d+>:[\d:]* (.*)", message)
+            reason = found.group(1) if found else message.strip().removeprefix("error: ")
+            reason = reason.splitlines()[0].rstrip(".:") if reason else "no value"
+            raise d.DebuggerError(f"{text} cannot be evaluated: {reason}.")
         return LldbValue(value)
 
     def evaluate_integer(self, text):

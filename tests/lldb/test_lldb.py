@@ -132,6 +132,11 @@ def test_errors_are_one_sentence(name, errors):
     assert not views(out)
 
 
+def test_an_optimised_out_value_says_how_to_see_it():
+    out = run_lldb([program("optimised")], STOPPED + [try_command("matview a 4")])
+    assert "ERROR a is optimized out: rebuild with -O0 or -Og\n" in out, out
+
+
 def test_without_a_stopped_program_the_command_says_so():
     out = run_lldb([program("arrays")], [try_command("matview m")])
     assert "ERROR The program is not stopped: run it to a breakpoint" in out, out
