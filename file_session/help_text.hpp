@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-namespace cli {
+namespace file_session {
 
 extern const std::string_view kHelpText;
 
-}  // namespace cli
+}  // namespace file_session

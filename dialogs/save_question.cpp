@@ -9,7 +9,7 @@
 #include "terminal_sized_mode.hpp"
 #include "window.hpp"
 
-namespace cli {
+namespace dialogs {
 
 namespace {
 
@@ -171,4 +171,4 @@ PutAway save_kept_edits(sources::OpenedFile& file, const std::string& path, bool
   return result;
 }
 
-}  // namespace cli
+}  // namespace dialogs

@@ -1,6 +1,6 @@
 #include "help_text.hpp"
 
-namespace cli {
+namespace file_session {
 
 const std::string_view kHelpText = R"(NAME
     matview - view and edit the numbers of a matrix file on the terminal
@@ -75,4 +75,4 @@ EXAMPLES
     matview measurements.csv
 )";
 
-}  // namespace cli
+}  // namespace file_session
