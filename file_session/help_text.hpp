@@ -1,10 +1,11 @@
 // The text of matview --help, laid out as a manual page.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace file_session {
 
-extern const std::string_view kHelpText;
+// The format list comes from the format table.
+std::string help_text();
 
 }  // namespace file_session

@@ -30,7 +30,7 @@ CommandEnd run_matview_command(const std::vector<std::string>& arguments, std::s
             "matview: " + std::string(error.what()) + " (" + std::string(program) +
                 " --help shows the usage)\n"};
   }
-  if (line.help) return {kQuit, std::string(kHelpText), ""};
+  if (line.help) return {kQuit, help_text(), ""};
   if (line.version) return {kQuit, "matview " MATVIEW_VERSION "\n", ""};
   return command_end(viewer(line), line.path);
 }
