@@ -56,6 +56,8 @@ def _label_texts(values):
     """Row or column labels from index or coordinate values, as pandas would print them."""
     import pandas as pd
     index = values if isinstance(values, pd.Index) else pd.Index(np.asarray(values))
+    if isinstance(index, pd.MultiIndex):
+        return ["/".join(str(level) for level in labels) for labels in index]
     return [str(text).strip() for text in index.format()]
 
 

@@ -84,6 +84,12 @@ def test_dataframe_of_mixed_types_is_read_only_and_says_so():
     assert [float(v) for v in rows[3][1:]] == [3, 2.5]
 
 
+def test_dataframe_with_a_multi_index_labels_each_row_with_all_its_levels():
+    index = pd.MultiIndex.from_product([["a", "b"], [1, 2]])
+    rows = table(shown(pd.DataFrame({"v": [1.0, 2.0, 3.0, 4.0]}, index=index)))
+    assert [row[0] for row in rows[1:]] == ["a/1", "a/2", "b/1", "b/2"]
+
+
 def test_dataframe_with_text_columns_is_refused_naming_them():
     frame = pd.DataFrame({"name": ["a", "b"], "value": [1.0, 2.0]})
     with pytest.raises(TypeError, match="columns hold other values: name"):
