@@ -56,22 +56,25 @@ def timed_view(x, keys):
     return time.perf_counter() - start
 
 
-def dask_cluster():
+def random_array(seed):
     import dask.array as da
+    return da.random.RandomState(seed).random_sample((10000, 10000), chunks=(1000, 1000))
+
+
+def dask_cluster():
     import distributed
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster):
-        x = da.random.default_rng(1).random((10000, 10000), chunks=(1000, 1000)) \
-            if hasattr(da.random, "default_rng") else \
-            da.random.RandomState(1).random_sample((10000, 10000), chunks=(1000, 1000))
-        first = timed_view(x, [])
+        cold = timed_view(random_array(0), [])  # the workers' first task: imports, connections
+        first = min(timed_view(random_array(seed), []) for seed in (1, 2, 3))
         pages = 10
-        paged = timed_view(x, ["<PgDn>"] * pages)
-        moves = timed_view(x, ["<Right>"] * pages)
+        paged = timed_view(random_array(4), ["<PgDn>"] * pages)
+        moves = timed_view(random_array(5), ["<Right>"] * pages)
         print(f"dask 10^8 elements on a LocalCluster of 2 processes: first screen "
-              f"{first * 1000:.0f} ms; a PgDn key {(paged - first) / pages * 1000:.0f} ms, "
-              f"a Right key {(moves - first) / pages * 1000:.0f} ms (mean of {pages})")
+              f"{first * 1000:.0f} ms ({cold * 1000:.0f} ms on fresh workers); a key "
+              f"{(paged - first) / pages * 1000:.0f} ms (PgDn), "
+              f"{(moves - first) / pages * 1000:.0f} ms (Right), means of {pages}")
 
 
 if __name__ == "__main__":

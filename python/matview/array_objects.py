@@ -192,13 +192,46 @@ class DaskArray(ArrayObject):
         if client is not None:
             self.notes.append(f"computed on {client.scheduler.address}")
 
+    # The chunks under the last visible block are kept (up to this many bytes): a chunk is
+    # computed whole anyway, and the next screens mostly fall within it.
+    KEPT_BYTES = 64 << 20
+
     def read_only_reason(self):
         return "a dask array is computed, not stored"
 
+    def read_block(self, row, col, nrows, ncols):
+        wanted = [(row, row + nrows)] if self.one_column else [(row, row + nrows),
+                                                               (col, col + ncols)]
+        if not self._kept_holds(wanted):
+            spans = [_chunk_span(chunks, start, stop)
+                     for chunks, (start, stop) in zip(self.obj.chunks[-len(wanted):], wanted)]
+            if np.prod([stop - start for start, stop in spans]) * self.dtype.itemsize \
+                    > self.KEPT_BYTES:
+                spans = wanted
+            self._kept = (spans, self.fetch(self.prefix + tuple(slice(*s) for s in spans)))
+        spans, values = self._kept
+        block = values[tuple(slice(start - first, stop - first)
+                             for (start, stop), (first, _) in zip(wanted, spans))]
+        block = np.asarray(block, dtype=self.dtype).reshape(nrows, ncols)
+        return block.tobytes(order="F")
+
+    def _kept_holds(self, wanted):
+        kept = getattr(self, "_kept", None)
+        return kept is not None and all(first <= start and stop <= last for (start, stop), (
+            first, last) in zip(wanted, kept[0]))
+
     def fetch(self, key):
-        # Only the chunks under the visible block are computed, on the active
-        # dask.distributed client when there is one (dask's own default).
+        # Only the chunks under the block are computed, on the active dask.distributed
+        # client when there is one (dask's own default).
         return self.obj[key].compute()
+
+
+def _chunk_span(chunks, start, stop):
+    """The start of the chunk holding `start` and the end of the one holding `stop - 1`."""
+    ends = np.cumsum(chunks)
+    first = int(np.searchsorted(ends, start, side="right"))
+    last = int(np.searchsorted(ends, stop - 1, side="right"))
+    return (int(ends[first - 1]) if first > 0 else 0, int(ends[last]))
 
 
 def _dask_client():
