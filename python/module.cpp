@@ -24,7 +24,8 @@ PyMethodDef methods[] = {
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view_source)),
      METH_VARARGS | METH_KEYWORDS,
      "_view_source(kind, rows, cols, read_block, write_cell, title='', read_only=False, "
-     "first_row_label=1, first_col_label=1, note='')\n--\n\n"
+     "first_row_label=1, first_col_label=1, note='', type_names='classic', row_names=None, "
+     "column_names=None)\n--\n\n"
      "Views a matrix whose blocks Python callables read and whose cells they write."},
     {"_script_next_view",
      reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::script_next_view)),

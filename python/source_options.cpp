@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "call_support.hpp"
+
 namespace pymatview {
 
 std::optional<engine::Kind> source_kind(int number) {
@@ -23,6 +25,32 @@ std::optional<engine::TypeNames> source_type_names(const char* text) {
   if (names == "fortran") return engine::TypeNames::Fortran;
   PyErr_Format(PyExc_ValueError, "type_names is 'classic', 'numpy' or 'fortran', not '%s'", text);
   return std::nullopt;
+}
+
+bool source_names(PyObject* names, std::int64_t count, const char* what,
+                  std::vector<std::string>& out) {
+  out.clear();
+  if (names == Py_None) return true;
+  PyObject* items = PySequence_List(names);
+  if (items == nullptr) return false;
+  const Py_ssize_t length = PyList_Size(items);
+  bool ok = true;
+  if (length != count) {
+    PyErr_Format(PyExc_ValueError, "%s has %zd names for %lld", what, length,
+                 static_cast<long long>(count));
+    ok = false;
+  }
+  out.reserve(static_cast<std::size_t>(ok ? length : 0));
+  for (Py_ssize_t i = 0; ok && i < length; ++i) {
+    auto text = utf8_argument(PyList_GetItem(items, i), what);
+    if (!text)
+      ok = false;
+    else
+      out.push_back(std::move(*text));
+  }
+  Py_DECREF(items);
+  if (!ok) out.clear();
+  return ok;
 }
 
 }  // namespace pymatview

@@ -6,7 +6,10 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine.hpp"
 
@@ -18,5 +21,10 @@ std::optional<engine::Kind> source_kind(int number);
 
 // "classic", "numpy" or "fortran"; nullopt with a ValueError set for anything else.
 std::optional<engine::TypeNames> source_type_names(const char* text);
+
+// Names heading the rows or columns: None for numbers, else a sequence of `count` str.
+// False with a Python error set otherwise.
+bool source_names(PyObject* names, std::int64_t count, const char* what,
+                  std::vector<std::string>& out);
 
 }  // namespace pymatview

@@ -86,6 +86,8 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
                                    "first_col_label",
                                    "note",
                                    "type_names",
+                                   "row_names",
+                                   "column_names",
                                    nullptr};
   int kind = 0;
   long long rows = 0;
@@ -98,10 +100,12 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   long long first_col_label = 1;
   const char* note = "";
   const char* type_names = "classic";
-  if (PyArg_ParseTupleAndKeywords(args, kwargs, "iLLOO|spLLss:_view_source",
-                                  const_cast<char**>(keywords), &kind, &rows, &cols, &read_block,
-                                  &write_cell, &title, &read_only, &first_row_label,
-                                  &first_col_label, &note, &type_names) == 0) {
+  PyObject* row_names = Py_None;
+  PyObject* column_names = Py_None;
+  if (PyArg_ParseTupleAndKeywords(
+          args, kwargs, "iLLOO|spLLssOO:_view_source", const_cast<char**>(keywords), &kind, &rows,
+          &cols, &read_block, &write_cell, &title, &read_only, &first_row_label, &first_col_label,
+          &note, &type_names, &row_names, &column_names) == 0) {
     return nullptr;
   }
   const std::optional<engine::Kind> element_kind = source_kind(kind);
@@ -121,8 +125,12 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
     PyErr_SetString(PyExc_TypeError, "write_cell must be callable or None");
     return nullptr;
   }
-  PythonBlockSource source(*element_kind, read_block, write_cell);
   engine::Matrix matrix;
+  if (!source_names(row_names, rows, "row_names", matrix.row_names) ||
+      !source_names(column_names, cols, "column_names", matrix.column_names)) {
+    return nullptr;
+  }
+  PythonBlockSource source(*element_kind, read_block, write_cell);
   matrix.kind = *element_kind;
   matrix.type_names = *names;
   matrix.rows = rows;

@@ -31,6 +31,22 @@ view(a, title=None, read_only=None)
     back to the prompt as it was. Without a terminal (a notebook kernel, output redirected)
     view raises RuntimeError and changes nothing.
 
+view(obj, title=None, read_only=None, at=None) of an object that is not a buffer
+    Any object with shape, dtype and slicing (an h5py Dataset, a zarr or dask array, an
+    xarray DataArray, a netCDF4 Variable) is read one visible block per redraw,
+    obj[r0:r1, c0:c1], and an Edit is obj[i, j] = v, written wherever obj keeps its data.
+    An object that cannot be written (a dask array, a file open read-only, an object
+    without __setitem__) views read-only and the header says why; read_only=False then
+    raises ValueError. at=[i, ...] picks the plane of the last two axes of an array of more
+    dimensions (numpy arrays too); missing indexes are 0. xarray coordinates label the rows
+    and columns, with the name and units in the header. A pandas DataFrame shows its column
+    names and index labels and is edited through .iat when its columns share one numeric
+    type (read-only otherwise); a Series is one column.
+
+%load_ext matview (IPython)
+    Gives %matview EXPR [--title TEXT] [--read-only] [--at I,J,...]: views the value of EXPR
+    as view does.
+
 view_file(path, *, read_only=False, title=None, at=None, dataset=None)
     Opens a matrix file as the matview program does (.npy mapped in place, Matrix Market,
     CSV/TSV, and HDF5 / NetCDF where built in; the format is found from the content) and
@@ -67,7 +83,53 @@ _script_next_view(keys) and _last_screen()
     a screen: {"type", "note", "read_only", "values"}.
 """
 
+import sys
+
+from . import _matview
 from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source,
-                       _view_values, view, view_file)
+                       _view_values, view_file)
 
 __all__ = ["FileError", "view", "view_file"]
+
+
+def _is_buffer(obj):
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(obj, numpy.ndarray):
+        return True
+    try:
+        memoryview(obj).release()
+    except (TypeError, ValueError):
+        return False
+    return True
+
+
+def view(a, title=None, read_only=None, at=None):
+    """Views and edits an array: a buffer in place, any other array object one visible
+    block at a time (see the package's help)."""
+    if _is_buffer(a):
+        if at is not None:
+            from .array_objects import plane
+            prefix, _ = plane(memoryview(a).shape, at)
+            a = a[prefix] if prefix else a
+        return _matview.view(a, title=title, read_only=read_only)
+    from . import array_objects
+    if not array_objects.is_array_like(a):
+        return _matview.view(a, title=title, read_only=read_only)
+    matrix = array_objects.array_object(a, at)
+    if read_only is False and matrix.refusal:
+        raise ValueError(f"{type(a).__name__} cannot be written: {matrix.refusal}")
+    read_only = bool(read_only) or matrix.refusal is not None
+    return _view_source(matrix.kind, matrix.rows, matrix.cols, matrix.read_block,
+                        None if read_only else matrix.write_cell,
+                        title=matrix.title if title is None else title,
+                        read_only=read_only,
+                        first_row_label=matrix.first_row_label,
+                        first_col_label=matrix.first_col_label, note=matrix.note(),
+                        type_names="numpy", row_names=matrix.row_names,
+                        column_names=matrix.column_names)
+
+
+def load_ipython_extension(ipython):
+    """%load_ext matview: the %matview magic."""
+    from .ipython_magic import register
+    register(ipython)

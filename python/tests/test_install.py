@@ -18,7 +18,8 @@ def test_installed_package_imports_from_the_site_folder(tmp_path, prefix, site):
                    capture_output=True)
     folder = tmp_path / prefix / site / "matview"
     assert sorted(p.name for p in folder.iterdir()) == ["__init__.py", "__main__.py",
-                                                       "_matview.abi3.so"]
+                                                       "_matview.abi3.so", "array_objects.py",
+                                                       "ipython_magic.py"]
     environment = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     environment["PYTHONPATH"] = str(folder.parent)
     shown = subprocess.run([PYTHON, "-c", "import matview; print(matview.__file__)"],
