@@ -17,7 +17,10 @@
 #include "fit_layout.hpp"
 #include "fit_navigate.hpp"
 #include "fit_undo.hpp"
+#include "grid_heat.hpp"
 #include "number_format.hpp"
+#include "overview_scan.hpp"
+#include "overview_view.hpp"
 #include "pc/keys.hpp"
 #include "pc/machine.hpp"
 #include "pc/screen_text.hpp"
@@ -68,13 +71,15 @@ struct CallerScreen {
 class FitViewer {
  public:
   FitViewer(const engine::Matrix& matrix, std::string_view quit_question,
-            engine::NumberFormat format)
+            engine::NumberFormat format, bool start_in_overview)
       : matrix_(matrix),
         cells_(matrix),
         machine_(pc::Machine::current()),
         quit_question_(quit_question),
         format_(initial_format(format)),
-        columns_(matrix_, cells_) {}
+        columns_(matrix_, cells_) {
+    start_in_overview_ = start_in_overview;
+  }
 
   void run();
 
@@ -117,6 +122,14 @@ class FitViewer {
   void edit();
   void undo();
   void help();
+  // O: the overview in place of the grid; back at the element it chose, or where it was.
+  void show_overview();
+  // H: the shown cells coloured by value, kept up to date before every key.
+  void paint_heat_colours();
+
+  bool start_in_overview_ = false;
+  bool heat_ = false;
+  overview::OverviewSettings overview_settings_;
 
   std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
   std::int64_t col_label(std::int64_t col) const { return matrix_.first_col_label + col - 1; }
@@ -566,6 +579,43 @@ void FitViewer::help() {
   Wclose(wid);
 }
 
+void FitViewer::show_overview() {
+  machine_.colour_plane().clear();
+  const overview::OverviewExit exit = overview::run_overview(
+      matrix_, overview_settings_, view_.current_row() - 1, view_.current_col() - 1);
+  if (exit.to_element) {
+    draw_cell(view_.row, view_.col, false);
+    view_ = place_goto(view_, exit.row + 1, exit.col + 1, matrix_.rows, matrix_.cols).view;
+  }
+  close_windows();
+  lay_out();
+  redraw();
+}
+
+void FitViewer::paint_heat_colours() {
+  std::vector<HeatCell> cells;
+  const Geometry& g = geometry_;
+  for (std::int64_t i = 1; i <= view_.rows; ++i) {
+    for (std::int64_t j = 1; j <= view_.cols; ++j) {
+      // The highlighted cell keeps its reverse video.
+      if (i == view_.row && j == view_.col) continue;
+      HeatCell cell;
+      cell.row = g.cell_screen_row(i);
+      cell.column = 1 + g.label_width + columns_.offset(j);
+      cell.width = columns_.width(j);
+      const std::optional<engine::Element> e =
+          cells_.element(view_.top + i - 1, view_.left + j - 1);
+      if (e && !e->masked) {
+        std::byte bytes[16];
+        engine::encode_element(*e, bytes);
+        cell.value = overview::element_value(matrix_.kind, bytes);
+      }
+      cells.push_back(cell);
+    }
+  }
+  paint_heat(machine_, cells, overview_settings_.scale, overview_settings_.whole_range);
+}
+
 void FitViewer::run() {
   const CallerScreen caller = CallerScreen::save(machine_);
   const bool resize_keys = machine_.resize_keys();
@@ -573,6 +623,7 @@ void FitViewer::run() {
   Vcuroff();
   lay_out();
   redraw();
+  if (start_in_overview_) show_overview();
   for (;;) {
     if (terminal_changed()) {
       close_windows();
@@ -582,6 +633,7 @@ void FitViewer::run() {
     if (!message_.empty()) show_message(message_);
     const bool message_shown = !message_.empty();
     message_.clear();
+    if (heat_) paint_heat_colours();
     std::int16_t scan = 0;
     std::int16_t character = 0;
     Kgetkey(scan, character);
@@ -589,6 +641,8 @@ void FitViewer::run() {
     if (character >= 'a' && character <= 'z') character = static_cast<std::int16_t>(character - 32);
     const bool dialog = character == 'Q' || character == 'G' || character == 'E' ||
                         character == '?' || (character == 0 && scan == kF1);
+    // A dialog's blanks must not show the heat colours of the cells under them.
+    if (dialog || character == 'H') machine_.colour_plane().clear();
 
     if (character == 'Q') {
       if (confirm_quit()) break;
@@ -600,6 +654,10 @@ void FitViewer::run() {
       change_format(character);
     } else if (character == 'U' || character == kCtrlZ) {
       undo();
+    } else if (character == 'O') {
+      show_overview();
+    } else if (character == 'H') {
+      heat_ = !heat_;
     } else if (character == 'R') {
       redraw();  // a file another program writes shows its new values
     } else if (character == '?' || (character == 0 && scan == kF1)) {
@@ -620,6 +678,7 @@ void FitViewer::run() {
     if (dialog) repaint();
   }
   // As the classic viewer leaves it: the cursor shown, where the caller had it.
+  machine_.colour_plane().clear();
   Vcuron();
   close_windows();
   if (caller.columns != machine_.columns() || caller.rows != machine_.rows())
@@ -630,8 +689,8 @@ void FitViewer::run() {
 }  // namespace
 
 void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
-             engine::NumberFormat format) {
-  FitViewer viewer(matrix, quit_question, format);
+             engine::NumberFormat format, bool start_in_overview) {
+  FitViewer viewer(matrix, quit_question, format, start_in_overview);
   viewer.run();
 }
 
