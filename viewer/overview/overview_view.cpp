@@ -77,15 +77,16 @@ void OverviewView::clamp_box() {
 std::string OverviewView::header() const {
   std::string text = "Overview: " + std::string(aggregate_name(settings_.aggregate));
   if (!is_presence(settings_.aggregate)) text += ", " + std::string(scale_name(settings_.scale));
+  // What the picture is comes first: a narrow screen cuts the rest.
+  if (scan_->sampled()) text += "  sampled";
+  if (!scan_->done()) {
+    text += "  " + std::to_string(static_cast<int>(std::floor(scan_->progress() * 100))) + "%";
+  }
+  if (!scan_->failure().empty()) text += "  " + scan_->failure();
   text += "   rows " + span(region_.row, region_.rows, matrix_.first_row_label) + " of " +
           std::to_string(matrix_.rows) + ", cols " +
           span(region_.col, region_.cols, matrix_.first_col_label) + " of " +
           std::to_string(matrix_.cols);
-  if (scan_->sampled()) text += "   sampled";
-  if (!scan_->done()) {
-    text += "   " + std::to_string(static_cast<int>(std::floor(scan_->progress() * 100))) + "%";
-  }
-  if (!scan_->failure().empty()) text += "   " + scan_->failure();
   return text;
 }
 
