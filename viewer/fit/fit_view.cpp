@@ -597,12 +597,11 @@ void FitViewer::paint_heat_colours() {
   const Geometry& g = geometry_;
   for (std::int64_t i = 1; i <= view_.rows; ++i) {
     for (std::int64_t j = 1; j <= view_.cols; ++j) {
-      // The highlighted cell keeps its reverse video.
-      if (i == view_.row && j == view_.col) continue;
       HeatCell cell;
       cell.row = g.cell_screen_row(i);
       cell.column = 1 + g.label_width + columns_.offset(j);
-      cell.width = columns_.width(j);
+      // The highlighted cell keeps its reverse video; its value still counts in the range.
+      cell.width = i == view_.row && j == view_.col ? 0 : columns_.width(j);
       const std::optional<engine::Element> e =
           cells_.element(view_.top + i - 1, view_.left + j - 1);
       if (e && !e->masked) {

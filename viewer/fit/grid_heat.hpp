@@ -15,8 +15,8 @@ class Machine;
 
 namespace fit {
 
-// A shown cell: where its text stands on the screen, and its value (none for a cell not
-// read or masked: it keeps its attribute).
+// A shown cell: where its text stands on the screen (width 0: coloured not, counted in the
+// range), and its value (none for a cell not read or masked: it keeps its attribute).
 struct HeatCell {
   int row = 0;
   int column = 0;
