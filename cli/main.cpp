@@ -69,6 +69,7 @@ int view_file(const cli::CommandLine& line, std::optional<host::ViewerTerminal>&
   options.layout = line.classic ? engine::Layout::Classic : engine::Layout::Fit;
   options.quit_question = engine::kQuitMatviewQuestion;
   options.number_format = engine::NumberFormat::Auto;
+  options.overview = line.overview && !line.classic;
 
   // The terminal stays taken after the viewer returns, for the save question; the
   // viewer's own front door then finds it taken and leaves it be.
