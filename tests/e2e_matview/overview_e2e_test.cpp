@@ -28,9 +28,8 @@ class OverviewE2e : public ::testing::Test {
     std::vector<double> values(64, 0.0);
     for (int i = 0; i < 8; ++i) values[static_cast<std::size_t>(i * 8 + i)] = i + 1;
     path = (folder / "diagonal.npy").string();
-    std::ofstream(path, std::ios::binary)
-        << source_test::npy_file(1, source_test::npy_dictionary("<f8", false, {8, 8}),
-                                 source_test::stored(values));
+    std::ofstream(path, std::ios::binary) << source_test::npy_file(
+        1, source_test::npy_dictionary("<f8", false, {8, 8}), source_test::stored(values));
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
   void quit() {
@@ -46,7 +45,8 @@ class OverviewE2e : public ::testing::Test {
 };
 
 TEST_F(OverviewE2e, HalfBlocksInThePalettesColours) {
-  session = std::make_unique<TmuxSession>(std::vector<std::string>{MATVIEW_PROGRAM, "--overview", path});
+  session =
+      std::make_unique<TmuxSession>(std::vector<std::string>{MATVIEW_PROGRAM, "--overview", path});
   ASSERT_TRUE(session->wait_for_text("Overview: max |x|, linear")) << session->screen();
   session->settle();
   const auto cells = session->styled_screen();
@@ -56,7 +56,8 @@ TEST_F(OverviewE2e, HalfBlocksInThePalettesColours) {
   std::vector<int> diagonal;
   for (int r = 1; r < 4; ++r) {
     for (int c = 0; c < 8; ++c) {
-      const e2e::StyledCell& cell = cells[static_cast<std::size_t>(1 + r)][static_cast<std::size_t>(c)];
+      const e2e::StyledCell& cell =
+          cells[static_cast<std::size_t>(1 + r)][static_cast<std::size_t>(c)];
       ASSERT_EQ(cell.glyph, "\u2580") << r << "," << c;
       for (int half = 0; half < 2; ++half) {
         const int bin_row = 2 * r + half;
