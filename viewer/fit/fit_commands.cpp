@@ -86,7 +86,7 @@ constexpr Command kCommands[] = {
     {"O",
      "overview",
      "the whole matrix as a picture",
-     "O Overview",
+     "",
      "the overview: the whole matrix as a picture, each character cell two bins (half blocks) "
      "coloured by the bin's aggregate (A cycles max |x|, mean, min, max, NaN present, non-zero "
      "present; C the scale: linear, log |x|, symmetric), with a legend; density characters on "
