@@ -69,6 +69,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     } else if (argument == "--classic") {
       no_value();
       line.classic = true;
+    } else if (argument == "--overview") {
+      no_value();
+      line.overview = true;
     } else if (argument == "--title" || argument == "-t") {
       line.file.title = take_value();
     } else if (argument == "--at") {

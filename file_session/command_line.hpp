@@ -13,6 +13,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool classic = false;
+  // Open in the overview of the whole matrix.
+  bool overview = false;
   std::string path;
   sources::FileOptions file;
 };

@@ -29,6 +29,7 @@ struct Session {
   sources::FileOptions options;
   engine::Layout layout;
   Screen screen;
+  bool overview;
   std::optional<host::ViewerTerminal> terminal;
 
   FileViewOutcome failed(Kind kind, std::string message) {
@@ -95,6 +96,7 @@ FileViewOutcome view_one(Session& session) {
   view_options.layout = session.layout;
   view_options.quit_question = engine::kQuitMatviewQuestion;
   view_options.number_format = engine::NumberFormat::Auto;
+  view_options.overview = session.overview && session.layout == engine::Layout::Fit;
 
   std::optional<std::string> problem;
   for (;;) {
@@ -122,8 +124,8 @@ FileViewOutcome view_one(Session& session) {
 }  // namespace
 
 FileViewOutcome view_file(const std::string& path, const sources::FileOptions& options,
-                          engine::Layout layout, Screen screen) {
-  Session session{path, options, layout, screen, std::nullopt};
+                          engine::Layout layout, Screen screen, bool overview) {
+  Session session{path, options, layout, screen, overview, std::nullopt};
   // A file of several arrays and none named: the user chooses one, and after each view
   // chooses again until Esc. Without a terminal for the chooser, the open names the choices.
   const bool choosing =

@@ -22,7 +22,8 @@ struct FileViewOutcome {
 // from elsewhere (a test's script), without the progress bar.
 enum class Screen { Terminal, Current };
 
+// overview: the viewer opens in the overview of the whole matrix (fit layout only).
 FileViewOutcome view_file(const std::string& path, const sources::FileOptions& options,
-                          engine::Layout layout, Screen screen);
+                          engine::Layout layout, Screen screen, bool overview = false);
 
 }  // namespace file_session

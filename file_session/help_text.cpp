@@ -42,6 +42,7 @@ OPTIONS
     -t, --title TEXT  The title in the header (default: the file's name).
     --classic         The 80 x 25 layout of the classic viewer (at most 32767
                       rows and columns).
+    --overview        Open in the overview: the whole matrix as a picture.
     --at I,J,...      For an array of more than two dimensions, the indexes of
                       the leading dimensions, counted from 0 (default all 0).
     --dataset NAME    The dataset of an HDF5 file (or the array of a .npz file)

@@ -8,7 +8,7 @@ namespace {
 PyMethodDef methods[] = {
     {"view", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(pymatview::view)),
      METH_VARARGS | METH_KEYWORDS,
-     "view(a, title=None, read_only=None)\n--\n\n"
+     "view(a, title=None, read_only=None, overview=False)\n--\n\n"
      "Views and edits an array in place: any buffer of one or two dimensions (a numpy array\n"
      "or a slice of one, np.memmap, array.array, memoryview, bytearray) of integers, floats,\n"
      "complex numbers or bools in either byte order. Edits land in a's own memory; a\n"

@@ -19,13 +19,14 @@ namespace {
 // Runs the viewer on the terminal (or under an armed test script). The GIL stays held: the
 // viewer reads and writes the memory of Python objects and calls back into Python. Returns
 // false with a Python exception set.
-bool run_view(const engine::Matrix& matrix) {
+bool run_view(const engine::Matrix& matrix, bool overview = false) {
   const ViewerTurn turn;
   if (!turn.entered()) return false;
   engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   options.quit_question = engine::kQuitMatviewQuestion;
   options.number_format = engine::NumberFormat::Auto;
+  options.overview = overview;
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {
@@ -45,12 +46,13 @@ bool run_view(const engine::Matrix& matrix) {
 
 PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
   const ScriptUse script_use;
-  static const char* keywords[] = {"a", "title", "read_only", nullptr};
+  static const char* keywords[] = {"a", "title", "read_only", "overview", nullptr};
   PyObject* object = nullptr;
   PyObject* title = Py_None;
   PyObject* read_only = Py_None;
-  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|OO:view", const_cast<char**>(keywords), &object,
-                                  &title, &read_only) == 0) {
+  int overview = 0;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOp:view", const_cast<char**>(keywords), &object,
+                                  &title, &read_only, &overview) == 0) {
     return nullptr;
   }
   std::optional<bool> want_writable;
@@ -69,7 +71,7 @@ PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
   if (!mask.take(object, matrix)) return nullptr;
   matrix.mask = mask.access();
   matrix.title = title != Py_None ? title_text : type_name(object);
-  if (!run_view(matrix)) return nullptr;
+  if (!run_view(matrix, overview != 0)) return nullptr;
   Py_RETURN_NONE;
 }
 

@@ -35,7 +35,7 @@ void view(const Matrix& matrix, const ViewOptions& options) {
                             title);
     return;
   }
-  fit::run_fit(matrix, options.quit_question, options.number_format);
+  fit::run_fit(matrix, options.quit_question, options.number_format, options.overview);
 }
 
 }  // namespace engine

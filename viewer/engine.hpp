@@ -31,6 +31,8 @@ struct ViewOptions {
   std::string_view quit_question = kReturnToMenuQuestion;
   // The fit layout's first number format: classic for hosts, auto for the front doors.
   NumberFormat number_format = NumberFormat::Classic;
+  // Fit layout: open in the overview of the whole matrix instead of the grid.
+  bool overview = false;
 };
 
 // The layout a host gets without asking: Fit when the environment has MATVIEW_LAYOUT=fit,

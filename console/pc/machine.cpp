@@ -41,6 +41,7 @@ void Machine::fitting_mode(int& columns, int& rows) {
 
 void Machine::set_text_mode(int columns, int rows) {
   fitting_mode(columns, rows);
+  colour_plane_.clear();
   const int bytes = (columns * rows * 2 + 255) / 256 * 256;
   set_word(kBiosData, kColumnsOffset, static_cast<std::uint16_t>(columns));
   set_byte(linear(kBiosData, kLastRowOffset), static_cast<std::uint8_t>(rows - 1));

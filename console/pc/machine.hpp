@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/address_space.hpp"
+#include "pc/colour_plane.hpp"
 #include "pc/dos_arena.hpp"
 #include "pc/keys.hpp"
 
@@ -127,6 +128,13 @@ class Machine {
   // frontend then delivers after the terminal's size changed; others never see it.
   void set_resize_keys(bool wanted) { resize_keys_ = wanted; }
   bool resize_keys() const { return resize_keys_; }
+  // The colours the terminal shows, as its frontend reports them: 0 (none), 8, 16, 256 or
+  // 2^24 (direct colour); 0 on a headless machine unless a test says otherwise.
+  void set_terminal_colours(int colours) { terminal_colours_ = colours; }
+  int terminal_colours() const { return terminal_colours_; }
+  // Colours of cells beyond their attributes; a new text mode clears it.
+  ColourPlane& colour_plane() { return colour_plane_; }
+  const ColourPlane& colour_plane() const { return colour_plane_; }
 
   // Helpers over the BIOS data area and display memory, for the frontend and tests.
   std::uint8_t mode() const;
@@ -176,6 +184,8 @@ class Machine {
   int terminal_rows_ = 0;
   int terminal_columns_ = 0;
   bool resize_keys_ = false;
+  int terminal_colours_ = 0;
+  ColourPlane colour_plane_;
 };
 
 // Installs a machine as the current one for its lifetime, and puts the previous one back.

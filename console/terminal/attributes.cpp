@@ -57,7 +57,7 @@ CellStyle style_for(std::uint8_t attribute, Rendering rendering, Palette palette
   style.blink = (attribute & 0x80) != 0;
   if (intense) {
     if (rendering == Rendering::Colours16) {
-      style.foreground = static_cast<short>(style.foreground + 8);
+      style.foreground += 8;
     } else {
       style.bold = true;
     }

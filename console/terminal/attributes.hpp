@@ -27,9 +27,10 @@ Palette palette_from_environment();
 
 struct CellStyle {
   // Curses colour numbers, or -1 for the terminal's own colours (monochrome, and the
-  // default palette's 07h and 70h).
-  short foreground = -1;
-  short background = -1;
+  // default palette's 07h and 70h). A cell of the colour plane may name any colour the
+  // terminal has: up to 255, or 0xRRGGBB on a direct-colour terminal.
+  int foreground = -1;
+  int background = -1;
   bool bold = false;
   bool blink = false;
   bool reverse = false;

@@ -48,8 +48,12 @@ void CursesDisplay::set_page_size(PageSize size) {
   }
 }
 
-short CursesDisplay::pair_for(const CellStyle& style) {
+int CursesDisplay::pair_for(const CellStyle& style) {
   if (style.foreground < 0 || style.background < 0) return 0;
+  if (style.foreground > 15 || style.background > 7) {
+    const int pair = alloc_pair(style.foreground, style.background);
+    return pair > 0 ? pair : 0;
+  }
   // Grey on black stays in pair 0 where that is what pair 0 is: the terminal is left in it
   // after every update, so the commonest cells need no colour change.
   if (grey_on_black_is_pair0_ && style.foreground == COLOR_WHITE &&
@@ -58,7 +62,8 @@ short CursesDisplay::pair_for(const CellStyle& style) {
   }
   const std::size_t key = static_cast<std::size_t>(style.foreground * 8 + style.background);
   if (pairs_[key] != 0) return pairs_[key];
-  if (next_pair_ < COLOR_PAIRS && init_pair(next_pair_, style.foreground, style.background) == OK) {
+  if (next_pair_ < COLOR_PAIRS && init_pair(next_pair_, static_cast<short>(style.foreground),
+                                            static_cast<short>(style.background)) == OK) {
     pairs_[key] = next_pair_++;
   } else {
     // Out of pairs (a terminal with very few): the terminal's own colours.
@@ -74,18 +79,27 @@ void CursesDisplay::draw(int row, int column, std::uint8_t character, const Cell
   if (style.blink) attributes |= A_BLINK;
   if (style.reverse) attributes |= A_REVERSE;
   if (style.underline) attributes |= A_UNDERLINE;
-  const short pair = pair_for(style);
+  int pair = pair_for(style);
   const Glyph glyph = glyph_for(code);
   if (wide_[code]) {
     const wchar_t text[2] = {static_cast<wchar_t>(glyph.unicode), L'\0'};
     cchar_t cell;
-    setcchar(&cell, text, attributes, pair, nullptr);
+    // The pair goes through the extended argument: plane colours take pairs beyond 32767.
+    setcchar(&cell, text, attributes, 0, &pair);
     mvwadd_wch(pad_, row, column, &cell);
   } else {
     chtype cell = glyph.line_drawing
                       ? NCURSES_ACS(glyph.fallback)
                       : static_cast<chtype>(static_cast<unsigned char>(glyph.fallback));
-    mvwaddch(pad_, row, column, cell | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    if (pair <= 255) {
+      mvwaddch(pad_, row, column, cell | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    } else {
+      // A pair a character's bits cannot hold comes from the window's rendition.
+      wattr_set(pad_, attributes, 0, &pair);
+      mvwaddch(pad_, row, column, cell);
+      int plain = 0;
+      wattr_set(pad_, A_NORMAL, 0, &plain);
+    }
   }
 }
 

@@ -28,7 +28,7 @@ class CursesDisplay final : public Display {
   void show(const Frame& frame) override;
 
  private:
-  short pair_for(const CellStyle& style);
+  int pair_for(const CellStyle& style);
   void set_cursor_visibility(int visibility);
 
   WINDOW* pad_;
@@ -36,7 +36,8 @@ class CursesDisplay final : public Display {
   // Per character code: shown as its Unicode glyph, or through the stand-in.
   std::array<bool, 256> wide_{};
   bool uses_line_drawing_ = false;
-  // Colour pair per (curses foreground 0-15, background 0-7); 0 until first used.
+  // Colour pair per (curses foreground 0-15, background 0-7); 0 until first used. Other
+  // colours (the colour plane's) take pairs curses recycles, least recently used first.
   std::array<short, 16 * 8> pairs_{};
   short next_pair_ = 1;
   int cursor_visibility_ = -1;

@@ -149,6 +149,10 @@ bool CursesScreen::has_colours() const {
   return state_->open && has_colors();
 }
 
+int CursesScreen::colours() const {
+  return has_colours() ? COLORS : 0;
+}
+
 void CursesScreen::size(int& rows, int& columns) const {
   rows = state_->open ? LINES : 0;
   columns = state_->open ? COLS : 0;

@@ -25,6 +25,9 @@ class CursesScreen {
   CursesScreen& operator=(const CursesScreen&) = delete;
 
   bool has_colours() const;
+  // Colours the terminal shows: 0 without colours, else curses's count (2^24 for direct
+  // colour).
+  int colours() const;
   // The terminal's size now (0 x 0 once closed).
   void size(int& rows, int& columns) const;
 

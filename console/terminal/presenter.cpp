@@ -1,6 +1,9 @@
 #include "terminal/presenter.hpp"
 
+#include <optional>
+
 #include "pc/machine.hpp"
+#include "terminal/rgb_colours.hpp"
 
 namespace term {
 
@@ -8,6 +11,11 @@ namespace {
 Rendering rendering_for(const pc::Machine& machine, const Display& display) {
   if (display.colours() == 0 || machine.mode() == 7) return Rendering::Monochrome;
   return display.colours() >= 16 ? Rendering::Colours16 : Rendering::Colours8;
+}
+
+// The plane's colours packed with a mark, so that "none" (0) differs from black on black.
+std::uint64_t packed(const pc::CellColours& colours) {
+  return (std::uint64_t{1} << 48) | (std::uint64_t{colours.foreground} << 24) | colours.background;
 }
 }  // namespace
 
@@ -18,19 +26,31 @@ void Presenter::present(const pc::Machine& machine, Display& display) {
   if (size != size_ || shown_.empty()) {
     size_ = size;
     shown_.assign(static_cast<std::size_t>(size.rows) * static_cast<std::size_t>(size.columns), 0);
+    shown_colours_.assign(shown_.size(), 0);
     display.set_page_size(size);
     valid_ = false;
   }
   if (page != page_ || rendering != rendering_) valid_ = false;
 
+  const pc::ColourPlane& plane = machine.colour_plane();
   std::size_t index = 0;
   for (int row = 0; row < size_.rows; ++row) {
     for (int column = 0; column < size_.columns; ++column, ++index) {
       const std::uint16_t cell = machine.cell(page, row, column);
-      if (valid_ && shown_[index] == cell) continue;
+      std::optional<pc::CellColours> colours;
+      if (rendering != Rendering::Monochrome && !plane.empty())
+        colours = plane.at(row, column, size_.columns, cell);
+      const std::uint64_t colour_key = colours ? packed(*colours) : 0;
+      if (valid_ && shown_[index] == cell && shown_colours_[index] == colour_key) continue;
       shown_[index] = cell;
-      display.draw(row, column, static_cast<std::uint8_t>(cell),
-                   style_for(static_cast<std::uint8_t>(cell >> 8), rendering, palette_));
+      shown_colours_[index] = colour_key;
+      CellStyle style = style_for(static_cast<std::uint8_t>(cell >> 8), rendering, palette_);
+      if (colours) {
+        style.foreground = colour_number(colours->foreground, display.colours());
+        style.background = colour_number(colours->background, display.colours());
+        style.bold = style.blink = style.reverse = false;
+      }
+      display.draw(row, column, static_cast<std::uint8_t>(cell), style);
     }
   }
   valid_ = true;

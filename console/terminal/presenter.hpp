@@ -50,7 +50,9 @@ class Presenter {
   explicit Presenter(Palette palette = Palette::TerminalDefaults) : palette_(palette) {}
 
   // Draws the cells of the machine's active page that changed since the last frame (all
-  // of them after a change of page, mode or size), then shows the frame.
+  // of them after a change of page, mode or size), then shows the frame. A cell the colour
+  // plane colours shows those colours, as near as the terminal has them, unless the
+  // terminal has none.
   void present(const pc::Machine& machine, Display& display);
   // Forgets what the terminal shows (a resize, a cleared screen): the next frame is whole.
   void invalidate() { valid_ = false; }
@@ -58,6 +60,8 @@ class Presenter {
  private:
   Palette palette_;
   std::vector<std::uint16_t> shown_;
+  // The plane's colours each cell was drawn with (0 for none): a new colour redraws it.
+  std::vector<std::uint64_t> shown_colours_;
   PageSize size_;
   bool valid_ = false;
   std::uint8_t page_ = 0;

@@ -19,6 +19,7 @@ void tell_terminal_size(const CursesScreen& screen, pc::Machine& machine) {
   int columns = 0;
   screen.size(rows, columns);
   machine.set_terminal_size(rows, columns);
+  machine.set_terminal_colours(screen.colours());
 }
 
 Terminal*& active_terminal() {

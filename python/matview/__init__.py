@@ -4,7 +4,7 @@
     a = np.arange(12, dtype=np.float64).reshape(3, 4)
     matview.view(a)          # full screen; an accepted Edit is written into a
 
-view(a, title=None, read_only=None)
+view(a, title=None, read_only=None, overview=False)
     a is any object with the buffer protocol of one or two dimensions whose items are
     int8/16/32/64, uint8/16/32/64, float16/32/64, complex64/128 or bool (buffer formats
     'b' 'B' 'h' 'H' 'i' 'I' 'l' 'L' 'q' 'Q' 'e' 'f' 'd' 'Zf' 'Zd' '?') in either byte
@@ -17,7 +17,8 @@ view(a, title=None, read_only=None)
     buffer shows as one column. Rows and columns are labelled from 0. read_only=None opens
     read-only exactly when the buffer is; True never writes; False insists on a writable
     buffer (ValueError otherwise). Any other item format, or more dimensions, raises
-    TypeError. Returns None once the user quits.
+    TypeError. overview=True opens in the overview, the whole array as a picture (O or
+    Esc goes to the grid). Returns None once the user quits.
 
     A numpy masked array (numpy.ma.MaskedArray) is viewed with its mask: its data in place,
     masked elements shown as "--" and their Edit refused; a mask of nomask is no mask. The

@@ -123,3 +123,15 @@ def test_a_title_reads_as_written_and_quit_asks_to_quit_matview():
     screen = shown(np.zeros((2, 2)), ["q"], title="données °C α€")
     assert screen.splitlines()[1].startswith("│ données °C α■ float64 2 Rows 2 Cols")
     assert prompt_line(screen) == "Quit matview? (Y/N)"
+
+
+def test_overview_first_then_the_grid():
+    a = np.zeros((4, 6))
+    a[1, 2] = 5
+    rows = shown(a, [], overview=True).splitlines()
+    assert rows[0].startswith(" Overview: max |x|, linear")
+    # Without colours, one bin a character: the non-zero element is the full block, the
+    # box (one cell) on the first element.
+    assert [row[:6] for row in rows[1:5]] == ["■     ", "  █   ", "      ", "      "]
+    grid_rows = shown(a, ["<Esc>"], overview=True)
+    assert "Row/Col" in grid_rows

@@ -121,6 +121,23 @@ engine::SourceResult MarketSparseSource::read_block(std::int64_t row, std::int64
   return engine::SourceResult::success();
 }
 
+bool MarketSparseSource::visit_stored(
+    const std::function<bool(std::int64_t, std::int64_t, double)>& visit) const {
+  const bool integer = market_.field == MarketField::Integer;
+  const bool mirrored = market_.symmetry != MarketSymmetry::General;
+  const double mirror_sign = market_.symmetry == MarketSymmetry::SkewSymmetric ? -1.0 : 1.0;
+  const auto one = [&](std::int64_t row, std::int64_t col, MarketValue value) {
+    const double x = integer ? static_cast<double>(value.integer) : value.real;
+    if (!visit(row, col, x)) return false;
+    return !mirrored || row == col || visit(col, row, mirror_sign * x);
+  };
+  for (const SparseEntry& entry : market_.entries)
+    if (!one(entry.row, entry.col, entry.value)) return false;
+  for (const auto& [place, value] : added_)
+    if (!one(place.second, place.first, value)) return false;
+  return true;
+}
+
 MarketValue MarketSparseSource::stored_value(std::int64_t row, std::int64_t col) const {
   MarketValue value{};
   visit_column(col, row, row + 1, [&](std::int64_t, MarketValue stored) { value = stored; });

@@ -8,6 +8,7 @@
 
 #include "matrix.hpp"
 #include "matrix_market_reader.hpp"
+#include "stored_entries.hpp"
 
 namespace sources {
 
@@ -45,9 +46,11 @@ class MarketSource : public engine::BlockSource {
   std::set<std::pair<std::int64_t, std::int64_t>> edited_places_;
 };
 
-class MarketSparseSource : public MarketSource {
+class MarketSparseSource : public MarketSource, public engine::StoredEntries {
  public:
   MarketSparseSource(MatrixMarket& market, engine::Kind kind) : MarketSource(market, kind) {}
+  bool visit_stored(
+      const std::function<bool(std::int64_t, std::int64_t, double)>& visit) const override;
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override;
   // Entries added by edits at places the file did not store, by (column, row).

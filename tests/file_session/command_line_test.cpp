@@ -24,6 +24,10 @@ TEST(CommandLine, OptionsAndTheFile) {
   EXPECT_EQ(plain.file.dataset, "t");
   EXPECT_EQ(plain.path, "-odd name.nc");
 
+  EXPECT_TRUE(parse_command_line({"--overview", "a.npy"}).overview);
+  EXPECT_FALSE(plain.overview);
+  EXPECT_THROW(parse_command_line({"--overview=yes", "a.npy"}), cli::UsageError);
+
   EXPECT_TRUE(parse_command_line({"--help"}).help);
   EXPECT_TRUE(parse_command_line({"-V", "ignored"}).version);
 }

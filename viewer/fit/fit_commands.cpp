@@ -6,6 +6,7 @@
 
 #include "grid_view.hpp"
 #include "help_view.hpp"
+#include "overview_screen.hpp"
 
 namespace fit {
 namespace {
@@ -80,6 +81,33 @@ constexpr Command kCommands[] = {
      {typed('R')},
      [](GridView& grid, pc::KeyPair) {
        grid.read_again();
+       return ViewStep::stay();
+     }},
+    {"O",
+     "overview",
+     "the whole matrix as a picture",
+     "",
+     "the overview: the whole matrix as a picture, each character cell two bins (half blocks) "
+     "coloured by the bin's aggregate (A cycles max |x|, mean, min, max, NaN present, non-zero "
+     "present; C the scale: linear, log |x|, symmetric), with a legend; density characters on "
+     "a terminal without colours. Arrows move the box, + and - zoom in to it and back out, "
+     "Home and End go to the first and last bin, Enter returns to the grid at the element "
+     "under the box, O or Esc to where the grid was. A large block source is sampled first "
+     "(\"sampled\" in the header) and refined while no key is pressed",
+     {typed('O')},
+     [](GridView& grid, pc::KeyPair) {
+       return ViewStep::open(std::make_unique<OverviewScreen>(grid));
+     }},
+    {"H",
+     "heat colours",
+     "colour the cells by value",
+     "",
+     "heat colours: each shown cell's background by its value on the overview's scale (the "
+     "whole matrix's range once the overview read all of it, else the shown cells'), the text "
+     "in black or white to stay readable; H again turns them off",
+     {typed('H')},
+     [](GridView& grid, pc::KeyPair) {
+       grid.toggle_heat();
        return ViewStep::stay();
      }},
     {"F < >",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grid_view.hpp"
+#include "overview_screen.hpp"
 #include "pc/machine.hpp"
 #include "screen.hpp"
 #include "screen_view.hpp"
@@ -46,15 +47,16 @@ struct CallerScreen {
 }  // namespace
 
 void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
-             engine::NumberFormat format) {
+             engine::NumberFormat format, bool start_in_overview) {
   pc::Machine& machine = pc::Machine::current();
   const CallerScreen caller = CallerScreen::save(machine);
   const bool resize_keys = machine.resize_keys();
   machine.set_resize_keys(true);
   Vcuroff();
   GridView grid(matrix, quit_question, format);
-  run_views(grid);
+  run_views(grid, start_in_overview ? std::make_unique<OverviewScreen>(grid) : nullptr);
   // As the classic viewer leaves it: the cursor shown, where the caller had it.
+  machine.colour_plane().clear();
   Vcuron();
   grid.close_windows();
   if (caller.columns != machine.columns() || caller.rows != machine.rows()) caller.restore(machine);

@@ -8,8 +8,10 @@
 namespace fit {
 
 // Runs the fit viewer until the user answers Y to the quit question, then restores the
-// screen and the mode. The numbers show in the given format until F changes it.
+// screen and the mode. The numbers show in the given format until F changes it; the
+// overview shows first when asked.
 void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
-             engine::NumberFormat format = engine::NumberFormat::Classic);
+             engine::NumberFormat format = engine::NumberFormat::Classic,
+             bool start_in_overview = false);
 
 }  // namespace fit

@@ -9,6 +9,8 @@
 #include "dc_cell.hpp"
 #include "fit_commands.hpp"
 #include "fit_entry_field.hpp"
+#include "grid_heat.hpp"
+#include "overview_scan.hpp"
 #include "pc/keys.hpp"
 #include "pc/screen_text.hpp"
 #include "screen.hpp"
@@ -48,10 +50,41 @@ void GridView::before_key() {
   if (!message_.empty()) show_message(message_);
   message_shown_ = !message_.empty();
   message_.clear();
+  if (heat_) paint_heat_colours();
+}
+
+void GridView::toggle_heat() {
+  heat_ = !heat_;
+  machine_.colour_plane().clear();
+}
+
+void GridView::paint_heat_colours() {
+  std::vector<HeatCell> cells;
+  const Geometry& g = geometry_;
+  for (std::int64_t i = 1; i <= view_.rows; ++i) {
+    for (std::int64_t j = 1; j <= view_.cols; ++j) {
+      HeatCell cell;
+      cell.row = g.cell_screen_row(i);
+      cell.column = 1 + g.label_width + columns_.offset(j);
+      // The highlighted cell keeps its reverse video; its value still counts in the range.
+      cell.width = i == view_.row && j == view_.col ? 0 : columns_.width(j);
+      const std::optional<engine::Element> e =
+          cells_.element(view_.top + i - 1, view_.left + j - 1);
+      if (e && !e->masked) {
+        std::byte bytes[16];
+        engine::encode_element(*e, bytes);
+        cell.value = overview::element_value(matrix_.kind, bytes);
+      }
+      cells.push_back(cell);
+    }
+  }
+  paint_heat(machine_, cells, overview_settings_.scale, overview_settings_.whole_range);
 }
 
 ViewStep GridView::handle_key(pc::KeyPair key) {
   if (message_shown_) clear_prompt();
+  // A dialog's blanks must not show the heat colours of the cells under them.
+  machine_.colour_plane().clear();
   const Command* command = command_for(key);
   if (command == nullptr) return ViewStep::stay();
   return command->handler(*this, folded(key));

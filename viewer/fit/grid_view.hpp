@@ -16,6 +16,7 @@
 #include "fit_undo.hpp"
 #include "long_work.hpp"
 #include "number_format.hpp"
+#include "overview_view.hpp"
 #include "pc/machine.hpp"
 #include "screen_view.hpp"
 
@@ -55,6 +56,10 @@ class GridView final : public ScreenView {
   void repaint();
   // Runs long work, its progress on the prompt line; Esc stops it.
   WorkEnd run_long_work(const LongWork& work);
+  // H: the shown cells coloured by value, kept up to date before every key.
+  void toggle_heat();
+  // What the overview keeps between visits (its aggregate, scale, the matrix's range).
+  overview::OverviewSettings& overview_settings() { return overview_settings_; }
   // A message for the prompt line, shown until the next key.
   void tell(std::string text) { message_ = std::move(text); }
 
@@ -112,6 +117,9 @@ class GridView final : public ScreenView {
   // The rectangle cells_ holds: top, left, rows, cols.
   std::int64_t read_top_ = 0, read_left_ = 0, read_rows_ = 0, read_cols_ = 0;
   UndoJournal undo_;
+  bool heat_ = false;
+  overview::OverviewSettings overview_settings_;
+  void paint_heat_colours();
 };
 
 }  // namespace fit

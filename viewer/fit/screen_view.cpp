@@ -7,10 +7,14 @@
 
 namespace fit {
 
-void run_views(ScreenView& bottom) {
+void run_views(ScreenView& bottom, std::unique_ptr<ScreenView> first) {
   std::vector<std::unique_ptr<ScreenView>> above;
   const auto top = [&]() -> ScreenView& { return above.empty() ? bottom : *above.back(); };
   bottom.draw();
+  if (first) {
+    above.push_back(std::move(first));
+    above.back()->draw();
+  }
   for (;;) {
     top().before_key();
     std::int16_t scan = 0;

@@ -37,8 +37,8 @@ class ScreenView {
   virtual void uncovered() {}
 };
 
-// Draws the bottom view, then hands keys to the view on top until one quits or the bottom
-// view closes.
-void run_views(ScreenView& bottom);
+// Draws the bottom view (and the first view over it, when given), then hands keys to the
+// view on top until one quits or the bottom view closes.
+void run_views(ScreenView& bottom, std::unique_ptr<ScreenView> first = nullptr);
 
 }  // namespace fit
