@@ -102,7 +102,7 @@ constexpr Command kCommands[] = {
      }},
     {"/",
      "find",
-     "find a number, nan, inf, > x, abs > x, nonzero...",
+     "find a number, nan, inf, > x, abs > x...",
      "",
      "asks what to find: a number (equal as the grid shows it; `=x` exactly), `nan`, `inf`, "
      "`-inf`, `> x`, `>= x`, `< x`, `<= x`, `!= x`, `abs > x`, `nonzero`; Enter goes to the "
