@@ -3,6 +3,7 @@
 #include "copy_out.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +42,8 @@ TEST_P(CopyOut, BlockTextIsExactAndTabSeparated) {
 
 TEST_P(CopyOut, CsvAndNpyFilesReadBackAsTheBlock) {
   ScanMatrix m(GetParam(), 3, 3, {0.1, 2, -3.5, 4, kNaN, 1e300, 7, 8, 9});
-  const auto dir = std::filesystem::temp_directory_path() / "matview_copy_out_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("matview_copy_out_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto csv = dir / "block.csv";
   EXPECT_EQ(fit::write_block_file(m.matrix(), {1, 0, 2, 3}, csv.string()), "");
@@ -76,7 +78,8 @@ TEST(CopyOut, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   const std::string why =
       fit::write_block_file(m.matrix(), {0, 0, 1, 1}, "/nonexistent-folder/x.csv");
   EXPECT_EQ(why.rfind("Cannot write /nonexistent-folder/x.csv: ", 0), 0u) << why;
-  const auto dir = std::filesystem::temp_directory_path() / "matview_copy_out_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("matview_copy_out_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   m.dense()->failure = "Gone";
   const auto path = dir / "failed.npy";

@@ -5,6 +5,7 @@
 #include "statistics.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +37,8 @@ std::vector<double> numpy_figures(const std::vector<double>& values, std::int64_
   key += std::to_string(r.row) + " " + std::to_string(r.col) + " " + std::to_string(r.rows) + " " +
          std::to_string(r.cols) + " " + std::to_string(cols);
   if (const auto it = asked.find(key); it != asked.end()) return it->second;
-  const auto dir = std::filesystem::temp_directory_path() / "matview_statistics_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("matview_statistics_test_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto data = dir / "values.f8";
   std::ofstream(data, std::ios::binary)
