@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "call_support.hpp"
-#include "command_line.hpp"
 #include "file_view.hpp"
-#include "help_text.hpp"
+#include "matview_command.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
 
@@ -16,6 +15,8 @@ namespace {
 
 PyObject* file_error_type = nullptr;
 
+using file_session::FileViewOutcome;
+
 // Views the file on the terminal, or under an armed test script. The outcome's kind says
 // what went wrong; false with a Python exception set when the viewer itself failed.
 bool run_file_view(const std::string& path, const sources::FileOptions& options,
@@ -23,11 +24,13 @@ bool run_file_view(const std::string& path, const sources::FileOptions& options,
   const ViewerTurn turn;
   if (!turn.entered()) return false;
   if (script_armed()) {
-    return run_scripted([&] { outcome = view_file_here(path, options, layout); });
+    return run_scripted([&] {
+      outcome = file_session::view_file(path, options, layout, file_session::Screen::Current);
+    });
   }
   flush_python_streams();
   try {
-    outcome = view_file_on_terminal(path, options, layout);
+    outcome = file_session::view_file(path, options, layout, file_session::Screen::Terminal);
   } catch (...) {
     set_from_current_cpp_exception();
     return false;
@@ -150,32 +153,18 @@ PyObject* main_entry(PyObject*, PyObject* args) {
   Py_DECREF(iterator);
   if (PyErr_Occurred()) return nullptr;
 
-  const auto answer = [](int status, const std::string& out, const std::string& err) {
-    return Py_BuildValue("(iss)", status, out.c_str(), err.c_str());
-  };
-  cli::CommandLine line;
-  try {
-    line = cli::parse_command_line(arguments);
-  } catch (const cli::UsageError& error) {
-    return answer(
-        2, "",
-        "matview: " + std::string(error.what()) + " (python3 -m matview --help shows the usage)\n");
-  }
-  if (line.help) return answer(0, std::string(cli::kHelpText), "");
-  if (line.version) return answer(0, "matview " MATVIEW_VERSION "\n", "");
-  FileViewOutcome outcome;
-  if (!run_file_view(line.path, line.file,
-                     line.classic ? engine::Layout::Classic : engine::Layout::Fit, outcome)) {
-    return nullptr;
-  }
-  if (outcome.kind == FileViewOutcome::Kind::Viewed) return answer(0, "", "");
-  if (outcome.kind == FileViewOutcome::Kind::Usage) {
-    return answer(2, "", "matview: " + outcome.message + "\n");
-  }
-  const std::string message = outcome.kind == FileViewOutcome::Kind::NoTerminal
-                                  ? line.path + ": " + outcome.message
-                                  : outcome.message;
-  return answer(1, "", "matview: " + message + "\n");
+  // The view's failure as a Python exception ends the command without an exit status.
+  bool failed = false;
+  const file_session::CommandEnd end = file_session::run_matview_command(
+      arguments, "python3 -m matview", [&](const file_session::CommandLine& line) {
+        FileViewOutcome outcome;
+        failed =
+            !run_file_view(line.path, line.file,
+                           line.classic ? engine::Layout::Classic : engine::Layout::Fit, outcome);
+        return outcome;
+      });
+  if (failed) return nullptr;
+  return Py_BuildValue("(iss)", end.status, end.output.c_str(), end.errors.c_str());
 }
 
 }  // namespace pymatview

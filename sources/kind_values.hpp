@@ -9,13 +9,10 @@
 
 namespace sources {
 
-inline std::size_t kind_size(engine::Kind kind) {
-  return engine::element_size(kind);
-}
-
 // Stores value as element `index` of an array of the kind (values fit the kind).
 inline void store_element(engine::Kind kind, void* out, std::int64_t index, double value) {
-  auto* at = static_cast<unsigned char*>(out) + index * static_cast<std::int64_t>(kind_size(kind));
+  auto* at = static_cast<unsigned char*>(out) +
+             index * static_cast<std::int64_t>(engine::element_size(kind));
   engine::Element element;
   element.kind = kind;
   switch (engine::family_of(kind)) {

@@ -35,7 +35,9 @@ view_file(path, *, read_only=False, title=None, at=None, dataset=None)
     Opens a matrix file as the matview program does (.npy mapped in place, Matrix Market,
     CSV/TSV, and HDF5 / NetCDF where built in; the format is found from the content) and
     views it: at=[i, j, ...] picks the plane of an array of more dimensions, dataset names
-    the HDF5 dataset or NetCDF variable, title replaces the file's name. Edits of a mapped
+    the HDF5 dataset or NetCDF variable (or .npz array); without it, a file of several arrays
+    shows the chooser, and quitting an array chosen goes back to it, as in the matview
+    program. title replaces the file's name. Edits of a mapped
     file are written in place; a text format asks whether to save them when the viewer
     quits. A file that cannot be opened raises matview.FileError (both an OSError and a
     ValueError) with one line naming the file; Esc or Ctrl+C during a long load raises

@@ -4,6 +4,8 @@ import sys
 # The tests name their interpreter explicitly; so do the programs they start.
 PYTHON = "/usr/bin/python3"
 sys.path.insert(0, os.path.dirname(__file__))
+# The tmux driver the Python end-to-end tests share.
+sys.path.insert(1, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "support"))
 
 
 def grid(screen):

@@ -92,6 +92,23 @@ def test_python_m_matview_edits_a_file_and_saves_it(tmp_path):
     assert path.read_text() == "1.5,8\n3.5,4.5\n"
 
 
+def test_python_m_matview_shows_the_chooser_of_a_file_of_several_arrays(tmp_path):
+    import numpy as np
+    path = tmp_path / "two.npz"
+    np.savez(path, a=np.zeros((3, 4)), b=np.arange(4, dtype="<i4").reshape(2, 2))
+    environment = {"PYTHONPATH": os.environ["PYTHONPATH"]}
+    with TmuxSession(f"{PYTHON} -m matview {path}", environment=environment) as session:
+        screen = session.wait_for("Enter: view   Esc: quit")
+        assert "a  3 x 4  f8" in screen and "b  2 x 2  i4" in screen
+        session.send("Down", "Enter")
+        session.wait_for("two.npz:b")
+        # Quitting the array goes back to the chooser; Esc there ends.
+        session.send("q", "y")
+        session.wait_for("Enter: view")
+        session.send("Escape")
+        assert session.exit_status() == 0, session.screen()
+
+
 def test_an_unusable_terminal_raises_runtime_error_and_python_goes_on():
     script = ("import numpy as np, matview\n"
               "a = np.ones(3)\n"

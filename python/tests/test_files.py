@@ -69,6 +69,30 @@ def test_files_that_cannot_be_opened_raise_file_error(tmp_path, content, says):
     assert message.startswith(str(path)) and says in message and "\n" not in message
 
 
+@pytest.fixture
+def two_arrays(tmp_path):
+    path = tmp_path / "two.npz"
+    np.savez(path, a=np.zeros((3, 4)), b=np.arange(4, dtype="<i4").reshape(2, 2))
+    return path
+
+
+@pytest.mark.parametrize("keys, shows", [
+    # Enter views the highlighted array; after Q Y the chooser is back, on the array viewed.
+    (["<Down>", "<Enter>"], "two.npz:b int32 2 Rows 2 Cols"),
+    (["<Down>", "<Enter>", "q", "y"], "b  2 x 2  i4"),
+])
+def test_view_file_chooses_among_the_arrays_as_matview_does(two_arrays, keys, shows):
+    screen = shown(str(two_arrays), keys)
+    assert shows in screen, screen
+    if shows.startswith("b "):
+        assert "a  3 x 4  f8" in screen and "2 of 2" in screen, screen
+
+
+def test_esc_at_the_chooser_ends_view_file_and_a_named_array_needs_none(two_arrays):
+    assert shown(str(two_arrays), ["<Esc>"]) is not None
+    assert "two.npz:a float64 3 Rows 4 Cols" in shown(str(two_arrays), dataset="a")
+
+
 @pytest.mark.parametrize("arguments, status, says", [
     (["--bogus"], 2, "matview: unknown option '--bogus'"),
     (["missing.csv"], 1, "matview: missing.csv: cannot open"),

@@ -51,10 +51,6 @@ std::string type_code(bool is_float, bool is_signed, std::size_t bytes) {
   return letter + std::to_string(bytes);
 }
 
-std::size_t kind_bytes(engine::Kind kind) {
-  return engine::element_size(kind);
-}
-
 PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
                         const std::vector<std::int64_t>& at) {
   PlaneOrError result;

@@ -38,9 +38,6 @@ KindChoice kind_for(bool is_float, bool is_signed, std::size_t bytes);
 // "f8", "i2", "u1", ...
 std::string type_code(bool is_float, bool is_signed, std::size_t bytes);
 
-// Bytes of one element of the kind.
-std::size_t kind_bytes(engine::Kind kind);
-
 // The plane shown of an array: the leading indexes (from --at, zeros where not given) and
 // the row and column counts; a 1-D array is one column.
 struct Plane {

@@ -69,7 +69,7 @@ class Dataset final : public OpenedFile, public engine::BlockSource {
     count_.assign(rank_, 1);
     for (std::size_t d = 0; d < plane.leading.size(); ++d)
       start_[d] = static_cast<hsize_t>(plane.leading[d]);
-    element_bytes_ = kind_bytes(matrix_.kind);
+    element_bytes_ = engine::element_size(matrix_.kind);
     handles_.space = Id(H5Dget_space(handles_.dataset.get()), H5Sclose);
   }
 

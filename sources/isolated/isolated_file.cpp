@@ -66,8 +66,8 @@ class IsolatedFile final : public OpenedFile, private engine::BlockSource {
  private:
   engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
                                   std::int64_t cols, void* out) override {
-    const std::size_t bytes =
-        static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * kind_bytes(matrix_.kind);
+    const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) *
+                              engine::element_size(matrix_.kind);
     if (failure_.empty() && !reader_->block().reserve(bytes))
       return engine::SourceResult::failure(name_ + ": no shared memory for the block");
     MessageWriter request;
@@ -81,7 +81,7 @@ class IsolatedFile final : public OpenedFile, private engine::BlockSource {
   engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) override {
     MessageWriter request;
     request.number(static_cast<std::int64_t>(Request::Write)).number(row).number(col);
-    request.text(std::string(static_cast<const char*>(value), kind_bytes(matrix_.kind)));
+    request.text(std::string(static_cast<const char*>(value), engine::element_size(matrix_.kind)));
     return ask(request, SlowReadWatch());
   }
 

@@ -167,7 +167,7 @@ void ReaderSession::read(MessageReader& in, MessageWriter& out) {
     return;
   }
   const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) *
-                            kind_bytes(file_->matrix().kind);
+                            engine::element_size(file_->matrix().kind);
   void* area = block_.view(bytes);
   if (area == nullptr) {
     out.number(0).text("the block does not fit the shared memory");
@@ -181,7 +181,8 @@ void ReaderSession::write(MessageReader& in, MessageWriter& out) {
   const std::int64_t row = in.number();
   const std::int64_t col = in.number();
   const std::string value = in.text();
-  if (source_ == nullptr || in.failed() || value.size() != kind_bytes(file_->matrix().kind)) {
+  if (source_ == nullptr || in.failed() ||
+      value.size() != engine::element_size(file_->matrix().kind)) {
     out.number(0).text("no such cell");
     return;
   }

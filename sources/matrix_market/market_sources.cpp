@@ -29,8 +29,9 @@ void put_market_value(const MatrixMarket& market, engine::Kind kind, void* out, 
   }
   engine::Element element{.kind = kind};
   element.integer = value.integer;
-  engine::encode_element(element, static_cast<unsigned char*>(out) +
-                                      index * static_cast<std::int64_t>(kind_size(kind)));
+  engine::encode_element(element,
+                         static_cast<unsigned char*>(out) +
+                             index * static_cast<std::int64_t>(engine::element_size(kind)));
 }
 
 engine::SourceResult MarketSource::write_cell(std::int64_t row, std::int64_t col,
@@ -101,7 +102,7 @@ void MarketSparseSource::visit_column(std::int64_t col, std::int64_t first, std:
 engine::SourceResult MarketSparseSource::read_block(std::int64_t row, std::int64_t col,
                                                     std::int64_t rows, std::int64_t cols,
                                                     void* out) {
-  std::memset(out, 0, static_cast<std::size_t>(rows * cols) * kind_size(kind_));
+  std::memset(out, 0, static_cast<std::size_t>(rows * cols) * engine::element_size(kind_));
   for (std::int64_t c = col; c < col + cols; ++c) {
     visit_column(c, row, row + rows, [&](std::int64_t r, MarketValue value) {
       put_market_value(market_, kind_, out, (r - row) + (c - col) * rows, value);

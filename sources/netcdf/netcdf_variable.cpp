@@ -63,7 +63,7 @@ class VariableSource final : public OpenedFile, public engine::BlockSource {
     count_.assign(rank_, 1);
     for (std::size_t d = 0; d < plane.leading.size(); ++d)
       start_[d] = static_cast<std::size_t>(plane.leading[d]);
-    element_bytes_ = kind_bytes(matrix_.kind);
+    element_bytes_ = engine::element_size(matrix_.kind);
     size_cache();
   }
 

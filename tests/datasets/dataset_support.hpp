@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "array_plane.hpp"
-#include "matrix.hpp"
 #include "kind_values.hpp"
+#include "matrix.hpp"
 
 namespace dataset_tests {
 
@@ -53,7 +53,7 @@ inline std::vector<double> pattern(std::int64_t count, bool is_signed) {
 
 // Element i of a block of the kind, as a double (the real part of a complex).
 inline double element(engine::Kind kind, const std::vector<std::byte>& block, std::size_t i) {
-  return sources::load_element(kind, block.data() + i * sources::kind_bytes(kind));
+  return sources::load_element(kind, block.data() + i * engine::element_size(kind));
 }
 
 // The values' bytes in native order, one after the other.
@@ -66,7 +66,7 @@ std::vector<std::byte> bytes_of(std::initializer_list<T> values) {
 
 // One value of the kind, in native order, for write_cell.
 inline std::vector<std::byte> cell_bytes(engine::Kind kind, double value) {
-  std::vector<std::byte> bytes(sources::kind_bytes(kind));
+  std::vector<std::byte> bytes(engine::element_size(kind));
   sources::store_element(kind, bytes.data(), 0, value);
   return bytes;
 }
@@ -79,7 +79,7 @@ inline void expect_block_matches_pattern(const engine::Matrix& matrix, std::int6
                                          bool is_signed) {
   auto* source = std::get<engine::BlockSource*>(matrix.access);
   std::vector<std::byte> block(static_cast<std::size_t>(rows * cols) *
-                               sources::kind_bytes(matrix.kind));
+                               engine::element_size(matrix.kind));
   const engine::SourceResult result = source->read_block(row, col, rows, cols, block.data());
   ASSERT_TRUE(result.ok) << result.message;
   for (std::int64_t c = 0; c < cols; ++c) {

@@ -35,7 +35,8 @@ class NamesOnScreen : public engine_testing::EngineTest {
   }
   // The chooser over the file's arrays, as matview shows it, until the keys run out.
   std::optional<std::size_t> choose(const std::string& title, const std::string& path) {
-    const cli::ArrayChoices choices = cli::array_choices(sources::list_arrays(path));
+    const file_session::ArrayChoices choices =
+        file_session::array_choices(sources::list_arrays(path));
     return chooser::choose(pc::screen_text(title), choices.lines, choices.refusals);
   }
   ScratchFolder folder_;

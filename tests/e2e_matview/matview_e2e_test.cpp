@@ -201,16 +201,19 @@ TEST_F(Matview, HelpAndVersion) {
   EXPECT_NE(session->screen().find("matview 0."), std::string::npos) << session->screen();
 }
 
-TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
-  // About 600 MB of numbers: long enough to load for the bar to appear.
+// About 600 MB of numbers: long enough to load for the progress bar to appear.
+std::string write_large_csv(const std::filesystem::path& folder) {
   const std::string path = (folder / "large.csv").string();
-  {
-    std::string block;
-    for (int k = 0; k < 100000; ++k)
-      block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
-    std::ofstream out(path, std::ios::binary);
-    for (int k = 0; k < 108; ++k) out << block;
-  }
+  std::string block;
+  for (int k = 0; k < 100000; ++k)
+    block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
+  std::ofstream out(path, std::ios::binary);
+  for (int k = 0; k < 108; ++k) out << block;
+  return path;
+}
+
+TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
+  const std::string path = write_large_csv(folder);
   start({path}, wide());
   ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
   // Held still while Esc arrives, so the load cannot finish first on a fast machine.
@@ -222,6 +225,24 @@ TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
   EXPECT_NE(session->screen().find("matview: " + path + ": loading stopped"), std::string::npos)
       << session->screen();
   EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
+}
+
+// The bar is drawn on the terminal, not on standard error: a log of the errors leaves it
+// on the screen, and the line is cleared when the load ends.
+TEST_F(Matview, TheProgressShowsWhenStandardErrorGoesToALog) {
+  const std::string path = write_large_csv(folder);
+  const std::string log = (folder / "errors.log").string();
+  session = std::make_unique<TmuxSession>(
+      std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", MATVIEW_PROGRAM,
+                               path, log},
+      wide());
+  ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  session->signal_program(SIGSTOP);
+  session->send_key("Escape");
+  session->signal_program(SIGCONT);
+  EXPECT_EQ(session->wait_for_exit(20s), 1) << session->screen();
+  EXPECT_EQ(session->screen().find("Loading"), std::string::npos) << session->screen();
+  EXPECT_EQ(read("errors.log"), "matview: " + path + ": loading stopped\n");
 }
 
 TEST_F(Matview, AnNpyCutShortByAnotherProgramIsAMessageNotACrash) {

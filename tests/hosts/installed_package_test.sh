@@ -3,16 +3,14 @@
 # installed tree holds only the public headers (and the Fortran module) under
 # include/matview/; the C, C++ and Fortran 77 examples build as a separate project with
 # find_package, the C and Fortran 77 ones once more with pkg-config, and a Fortran 90 program
-# builds with the installed module. Each example then runs in a private tmux server: the
-# viewer shows the host's matrix, Q and Y return, and the host prints its values.
+# builds with the installed module. Each example then runs in a private tmux server
+# (run_installed_hosts.py): the viewer shows the host's matrix, Q and Y return, and the host
+# prints its values.
 set -euo pipefail
 build_dir=$1
 source_dir=$2
 work=$(mktemp -d)
-runs=0
-socket="$work/tmux-0.sock"
-cleanup() { tmux -S "$socket" kill-server 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
@@ -53,38 +51,5 @@ F90
 gfortran -I"$(pkg-config --variable=fmoddir matview)" "$work/module_host.f90" \
   -o "$work/module_host" $(pkg-config --libs matview) -Wl,-rpath,"$libdir"
 
-screen() { tmux -S "$socket" capture-pane -p; }
-wait_for() {
-  for _ in $(seq 1 100); do screen | grep -qF -- "$1" && return 0; sleep 0.1; done
-  echo "did not see: $1"; screen; return 1
-}
-# Runs a program, quits each viewer call (one per header given), checks the status and the
-# host's last line.
-run_host() {
-  local program=$1 last_line=$2
-  shift 2
-  rm -f "$work/status"
-  # A server of its own per run: a server being killed may still hold the previous socket.
-  runs=$((runs + 1))
-  socket="$work/tmux-$runs.sock"
-  tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 \
-    "env TERM=screen LANG=C.UTF-8 LC_ALL=C.UTF-8 sh -c '$program; echo \$? > $work/status; sleep 30'"
-  for header in "$@"; do
-    wait_for "$header"
-    tmux -S "$socket" send-keys q
-    wait_for "Return To Main Menu ?(Y/N):"
-    tmux -S "$socket" send-keys y
-  done
-  for _ in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.1; done
-  [ "$(cat "$work/status")" = 0 ] || { echo "$program: exit status $(cat "$work/status")"; exit 1; }
-  wait_for "$last_line"
-  tmux -S "$socket" kill-server
-}
-
-run_host "$work/consumer/c_host" "A(20,6) = 20.6" "C HOST R4"
-run_host "$work/c_host_pc" "A(20,6) = 20.6" "C HOST R4"
-run_host "$work/consumer/cpp_host" "A(12,5) = 1205" "C++ HOST I4"
-run_host "$work/consumer/fortran_host" "Fortran host: done" "REAL*8 HOST" "INTEGER*4"
-run_host "$work/fortran_host_pc" "Fortran host: done" "REAL*8 HOST" "INTEGER*4"
-run_host "$work/module_host" "module host: 0" "MODULE HOST"
+/usr/bin/python3 "$source_dir/tests/hosts/run_installed_hosts.py" "$work"
 echo "installed package: public headers only; C, C++, Fortran 77 and Fortran 90 hosts ran"

@@ -2,37 +2,37 @@
 // matrix at all.
 #include <gtest/gtest.h>
 
-#include "file_format.hpp"
+#include "format_table.hpp"
 #include "npy_writer.hpp"
 #include "source_fixture.hpp"
 
 namespace {
 
 using source_test::open_error;
-using sources::FileFormat;
 
 class OpeningFiles : public source_test::FileFolder {};
 
 TEST(FileFormats, FoundFromTheFirstBytes) {
-  const std::vector<std::tuple<std::string, std::string, FileFormat>> cases = {
-      {std::string("\x93NUMPY\x01\x00", 8), "a.csv", FileFormat::Npy},
-      {"%%matrixmarket matrix array real general\n", "a.npy", FileFormat::MatrixMarket},
-      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.h5", FileFormat::Hdf5},
-      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.nc", FileFormat::NetCdf},
-      {std::string("CDF\x01\0\0", 6), "a.dat", FileFormat::NetCdf},
-      {std::string("CDF\x02\0\0", 6), "a", FileFormat::NetCdf},
-      {"1,2\n3,4\n", "a.npy", FileFormat::Delimited},
-      {std::string("\x01\x02\0\x04", 4), "a.csv", FileFormat::Unknown},
+  const std::vector<std::tuple<std::string, std::string, std::string_view>> cases = {
+      {std::string("\x93NUMPY\x01\x00", 8), "a.csv", "npy"},
+      {"%%matrixmarket matrix array real general\n", "a.npy", "matrix_market"},
+      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.h5", "hdf5"},
+      {std::string("\x89HDF\r\n\x1a\n\0\0", 10), "a.nc", "netcdf"},
+      {std::string("CDF\x01\0\0", 6), "a.dat", "netcdf"},
+      {std::string("CDF\x02\0\0", 6), "a", "netcdf"},
+      {"1,2\n3,4\n", "a.npy", "delimited"},
+      {std::string("\x01\x02\0\x04", 4), "a.csv", ""},
       // A zip archive is a .npz by its name, or by an array as its first member.
-      {std::string("PK\x03\x04\0\0", 6), "a.NPZ", FileFormat::Npz},
-      {std::string("PK\x05\x06\0\0", 6), "empty.npz", FileFormat::Npz},
+      {std::string("PK\x03\x04\0\0", 6), "a.NPZ", "npz"},
+      {std::string("PK\x05\x06\0\0", 6), "empty.npz", "npz"},
       {std::string("PK\x03\x04", 4) + std::string(22, '\0') + std::string("\x05\0\0\0a.npy", 9),
-       "arrays.zip", FileFormat::Npz},
+       "arrays.zip", "npz"},
       {std::string("PK\x03\x04", 4) + std::string(22, '\0') + std::string("\x05\0\0\0a.txt", 9),
-       "texts.zip", FileFormat::Unknown},
+       "texts.zip", ""},
   };
   for (const auto& [bytes, path, format] : cases) {
-    EXPECT_EQ(sources::detect_format(bytes, path), format) << path;
+    const sources::FileFormat* found = sources::recognised_format(bytes, path);
+    EXPECT_EQ(found != nullptr ? found->id : "", format) << path;
   }
 }
 

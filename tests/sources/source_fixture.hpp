@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "matrix.hpp"
 #include "kind_values.hpp"
+#include "matrix.hpp"
 #include "open_file.hpp"
 
 namespace source_test {
@@ -81,7 +81,7 @@ inline std::vector<std::vector<double>> cells(const engine::Matrix& matrix) {
     }
     return rows;
   }
-  const std::size_t size = sources::kind_size(matrix.kind);
+  const std::size_t size = engine::element_size(matrix.kind);
   std::vector<unsigned char> block(static_cast<std::size_t>(matrix.rows * matrix.cols) * size);
   const auto result = std::get<engine::BlockSource*>(matrix.access)
                           ->read_block(0, 0, matrix.rows, matrix.cols, block.data());
@@ -102,7 +102,7 @@ inline engine::SourceResult edit(const engine::Matrix& matrix, std::int64_t i, s
   sources::store_element(matrix.kind, element, 0, value);
   if (const auto* memory = std::get_if<engine::MemoryAccess>(&matrix.access)) {
     std::memcpy(memory->base + i * memory->row_stride + j * memory->col_stride, element,
-                sources::kind_size(matrix.kind));
+                engine::element_size(matrix.kind));
     return engine::SourceResult::success();
   }
   return std::get<engine::BlockSource*>(matrix.access)->write_cell(i, j, element);

@@ -6,7 +6,7 @@
 
 #include "pc/machine.hpp"
 
-namespace cli {
+namespace dialogs {
 
 class TerminalSizedMode {
  public:
@@ -36,4 +36,4 @@ class TerminalSizedMode {
   int rows_;
 };
 
-}  // namespace cli
+}  // namespace dialogs

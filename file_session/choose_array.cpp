@@ -9,7 +9,7 @@
 #include "pc/screen_text.hpp"
 #include "terminal_sized_mode.hpp"
 
-namespace cli {
+namespace file_session {
 
 ArrayChoices array_choices(const std::vector<sources::ArrayEntry>& entries) {
   // Widths in screen codes, one a character, so that the columns line up.
@@ -38,31 +38,33 @@ ArrayChoices array_choices(const std::vector<sources::ArrayEntry>& entries) {
 }
 
 Chosen choose_array(const std::string& path, sources::FileOptions& options,
-                    std::optional<host::ViewerTerminal>& terminal, std::size_t& start) {
+                    std::optional<host::ViewerTerminal>* terminal, std::size_t& start) {
   std::vector<sources::ArrayEntry> entries;
-  {
-    LoadWatch watch(sources::file_name_of(path));
+  if (terminal != nullptr) {
+    LoadWatch watch(sources::file_name_of(path), !terminal->has_value());
     entries = sources::list_arrays(
         path, [&](std::uint64_t done, std::uint64_t total) { return watch.report(done, total); });
+  } else {
+    entries = sources::list_arrays(path);
   }
   if (entries.size() < 2) return Chosen::None;
   const ArrayChoices choices = array_choices(entries);
 
-  if (!terminal) terminal.emplace();
-  if (!terminal->ready()) {
-    terminal.reset();
-    return Chosen::None;
+  if (terminal != nullptr) {
+    if (!*terminal) terminal->emplace();
+    if (!(*terminal)->ready()) {
+      terminal->reset();
+      return Chosen::None;
+    }
   }
   std::optional<std::size_t> chosen;
   {
-    const TerminalSizedMode screen(80, 25);
-    const std::size_t slash = path.find_last_of('/');
-    chosen =
-        chooser::choose(pc::screen_text(slash == std::string::npos ? path : path.substr(slash + 1)),
-                        choices.lines, choices.refusals, start);
+    const dialogs::TerminalSizedMode screen(80, 25);
+    chosen = chooser::choose(pc::screen_text(sources::file_name_of(path)), choices.lines,
+                             choices.refusals, start);
   }
   if (!chosen) {
-    terminal.reset();
+    if (terminal != nullptr) terminal->reset();
     return Chosen::Quit;
   }
   start = *chosen;
@@ -70,4 +72,4 @@ Chosen choose_array(const std::string& path, sources::FileOptions& options,
   return Chosen::Array;
 }
 
-}  // namespace cli
+}  // namespace file_session

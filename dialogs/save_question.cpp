@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "file_name.hpp"
 #include "pc/keys.hpp"
 #include "pc/screen_text.hpp"
 #include "screen.hpp"
 #include "terminal_sized_mode.hpp"
 #include "window.hpp"
 
-namespace cli {
+namespace dialogs {
 
 namespace {
 
@@ -146,8 +147,7 @@ std::optional<std::string> ask_file_name(const std::string& suggested) {
 }
 
 PutAway save_kept_edits(sources::OpenedFile& file, const std::string& path, bool may_return) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string name = sources::file_name_of(path);
   PutAway result;
   // Y saves (and after a failure asks again); N leaves the file as it was.
   while (ask_to_save(name)) {
@@ -171,4 +171,4 @@ PutAway save_kept_edits(sources::OpenedFile& file, const std::string& path, bool
   return result;
 }
 
-}  // namespace cli
+}  // namespace dialogs

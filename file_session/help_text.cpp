@@ -1,15 +1,16 @@
 #include "help_text.hpp"
 
-#include <string>
+#include <algorithm>
 
 #include "engine.hpp"
+#include "format_table.hpp"
 
-namespace cli {
+namespace file_session {
 
 namespace {
 
-// The manual up to its list of keys, and from its options on.
-constexpr std::string_view kBeforeKeys = R"(NAME
+// The formats go where {formats} stands, the keys where {keys} does.
+constexpr std::string_view kManualPage = R"(NAME
     matview - view and edit the numbers of a matrix file on the terminal
 
 SYNOPSIS
@@ -23,27 +24,7 @@ DESCRIPTION
     are counted from 1.
 
     The format is found from the file's content:
-      .npy          numpy arrays, format versions 1.0 to 3.0. f4, f8, i2 and i4
-                    in the machine's byte order are shown straight from the file
-                    (no load time, whatever the size) and an edit is written to
-                    the file at once. Other numeric types (i1, u1, u2, u4, i8,
-                    u8, f2, bool, the other byte order) are converted for the
-                    view and read-only. A 1-D array is one column; of an array
-                    with more dimensions the last two are shown (see --at).
-      .npz          numpy's archives of arrays (savez, savez_compressed): choose
-                    the array (or name it with --dataset). An array stored
-                    uncompressed is shown and edited in place in the archive;
-                    a compressed one is read-only.
-      Matrix Market array (dense) and coordinate (sparse) files, fields real,
-                    integer and pattern, symmetries general, symmetric and
-                    skew-symmetric. Cells a sparse file does not store show 0.
-      CSV, TSV      numbers separated by commas, tabs, semicolons or blanks,
-                    found from the first lines; a first row that is not numbers
-                    names the columns; empty cells and nan are NaN. A first
-                    line "sep=;" names the delimiter; "1,5" in a file separated
-                    by semicolons or tabs is a decimal comma; lines starting
-                    with # are skipped; columns of text are skipped, a first
-                    one names the rows.
+{formats}
 
     Edits of Matrix Market and CSV/TSV files are kept until you quit; matview
     then asks whether to save them. A save writes a new file next to the old one
@@ -54,9 +35,7 @@ DESCRIPTION
     Loading a large text file shows its progress; Esc or Ctrl+C stops it.
 
 KEYS
-)";
-
-constexpr std::string_view kAfterKeys = R"(
+{keys}
 OPTIONS
     -r, --read-only   Show the file without allowing edits. A file you cannot
                       write is always shown read-only.
@@ -84,14 +63,36 @@ EXAMPLES
     matview measurements.csv
 )";
 
-const std::string& manual() {
-  static const std::string text =
-      std::string(kBeforeKeys) + engine::fit_keys_text("    ") + std::string(kAfterKeys);
+// Each format's paragraph beside its name, as a manual page lists terms.
+std::string format_paragraphs() {
+  constexpr std::size_t kTermWidth = 14;
+  const std::string indent(6 + kTermWidth, ' ');
+  std::string text;
+  for (const sources::FileFormat* format : sources::file_formats()) {
+    std::string term(format->list_name);
+    term.resize(std::max(kTermWidth, term.size() + 1), ' ');
+    std::string_view help = format->help;
+    std::string line_start = "      " + term;
+    while (!help.empty()) {
+      const std::size_t end = help.find('\n');
+      text += line_start + std::string(help.substr(0, end)) + "\n";
+      line_start = indent;
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  text.pop_back();
   return text;
 }
 
 }  // namespace
 
-const std::string_view kHelpText = manual();
+std::string help_text() {
+  std::string text(kManualPage);
+  constexpr std::string_view kFormats = "{formats}";
+  text.replace(text.find(kFormats), kFormats.size(), format_paragraphs());
+  constexpr std::string_view kKeys = "{keys}";
+  text.replace(text.find(kKeys), kKeys.size(), engine::fit_keys_text("    "));
+  return text;
+}
 
-}  // namespace cli
+}  // namespace file_session

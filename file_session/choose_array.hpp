@@ -11,7 +11,7 @@
 #include "host_terminal.hpp"
 #include "opened_file.hpp"
 
-namespace cli {
+namespace file_session {
 
 // The chooser's list of a file's arrays, in screen codes: one line per array (name, shape,
 // type, and "empty" for an array that cannot be viewed), and for each the reason it
@@ -29,11 +29,11 @@ enum class Chosen {
 };
 
 // Lets the user choose among the file's numeric arrays in a chooser window on the terminal
-// and puts the choice in options.dataset; the terminal, taken into `terminal`, stays taken
-// for the viewer. The list opens with entry `start` highlighted; `start` then holds the
-// entry chosen. Throws FileError when the file cannot be read, LoadCancelled when the user
-// stopped the listing.
+// and puts the choice in options.dataset; the terminal, taken into `*terminal`, stays taken
+// for the viewer. Without `terminal`, on the current machine (keys from a test's script). The list
+// opens with entry `start` highlighted; `start` then holds the entry chosen. Throws FileError when
+// the file cannot be read, LoadCancelled when the user stopped the listing.
 Chosen choose_array(const std::string& path, sources::FileOptions& options,
-                    std::optional<host::ViewerTerminal>& terminal, std::size_t& start);
+                    std::optional<host::ViewerTerminal>* terminal, std::size_t& start);
 
-}  // namespace cli
+}  // namespace file_session

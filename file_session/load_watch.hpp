@@ -1,5 +1,7 @@
-// Watches a text file's load: after half a second shows a progress bar (percentage, MB/s) on
-// the terminal, and ends the load when the user presses Esc or Ctrl+C.
+// Watches a file's load: after half a second shows a progress bar (percentage, MB/s) on the
+// terminal the viewer is to take (standard output, or the controlling terminal when that is
+// redirected; never standard error, which may go to a log), and ends the load when the user
+// presses Esc or Ctrl+C. The bar's line is cleared afterwards: the terminal is left as it was.
 #pragma once
 
 #include <termios.h>
@@ -9,11 +11,13 @@
 #include <cstdint>
 #include <string>
 
-namespace cli {
+namespace file_session {
 
 class LoadWatch {
  public:
-  explicit LoadWatch(std::string name);
+  // Without show_bar only the keys are watched (a full screen is up, the bar would land
+  // under it).
+  LoadWatch(std::string name, bool show_bar);
   ~LoadWatch();
   LoadWatch(const LoadWatch&) = delete;
   LoadWatch& operator=(const LoadWatch&) = delete;
@@ -33,6 +37,8 @@ class LoadWatch {
   bool shown_ = false;
   bool finished_ = false;
   bool show_bar_ = false;
+  int screen_ = -1;  // where the bar is drawn
+  bool screen_opened_ = false;
   bool keyboard_taken_ = false;
   struct termios saved_modes_ {};
   struct sigaction saved_interrupt_ {};
@@ -40,4 +46,4 @@ class LoadWatch {
   struct sigaction saved_hangup_ {};
 };
 
-}  // namespace cli
+}  // namespace file_session

@@ -7,7 +7,7 @@
 
 #include "opened_file.hpp"
 
-namespace cli {
+namespace file_session {
 
 struct CommandLine {
   bool help = false;
@@ -26,4 +26,4 @@ class UsageError : public std::runtime_error {
 // Reads the arguments after the program name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-}  // namespace cli
+}  // namespace file_session

@@ -1,4 +1,5 @@
-"""A program in a private tmux server, for the end-to-end tests: keys in, screen text out."""
+"""A program in a private tmux server, for the Python end-to-end tests: keys in, screen text out
+(tests/support/tmux_driver.hpp is the C++ tests' one)."""
 
 import os
 import shutil

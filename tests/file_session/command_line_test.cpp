@@ -6,10 +6,10 @@
 
 namespace {
 
-using cli::parse_command_line;
+using file_session::parse_command_line;
 
 TEST(CommandLine, OptionsAndTheFile) {
-  const cli::CommandLine line = parse_command_line(
+  const file_session::CommandLine line = parse_command_line(
       {"-r", "--title", "Run 7", "--classic", "--at=2,0,15", "--dataset", "/g/x", "data.h5"});
   EXPECT_TRUE(line.file.read_only);
   EXPECT_TRUE(line.classic);
@@ -18,7 +18,7 @@ TEST(CommandLine, OptionsAndTheFile) {
   EXPECT_EQ(line.file.dataset, "/g/x");
   EXPECT_EQ(line.path, "data.h5");
 
-  const cli::CommandLine plain = parse_command_line({"--var=t", "--", "-odd name.nc"});
+  const file_session::CommandLine plain = parse_command_line({"--var=t", "--", "-odd name.nc"});
   EXPECT_FALSE(plain.file.read_only);
   EXPECT_FALSE(plain.classic);
   EXPECT_EQ(plain.file.dataset, "t");
@@ -44,7 +44,7 @@ TEST(CommandLine, UsageErrors) {
     try {
       parse_command_line(arguments);
       ADD_FAILURE() << "accepted: " << message;
-    } catch (const cli::UsageError& error) {
+    } catch (const file_session::UsageError& error) {
       EXPECT_EQ(std::string(error.what()), message);
     }
   }

@@ -1,12 +1,14 @@
 #include "load_watch.hpp"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
-namespace cli {
+namespace file_session {
 
 namespace {
 
@@ -20,15 +22,25 @@ constexpr auto kQuietTime = std::chrono::milliseconds(500);
 constexpr auto kRedrawTime = std::chrono::milliseconds(100);
 constexpr char kEscape = 0x1b;
 
-int terminal_width() {
+int terminal_width(int screen) {
   struct winsize size {};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  if (ioctl(screen, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
+}
+
+void write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace
 
-LoadWatch::LoadWatch(std::string name)
+LoadWatch::LoadWatch(std::string name, bool show_bar)
     : name_(std::move(name)), start_(std::chrono::steady_clock::now()), last_draw_(start_) {
   interrupted = 0;
   struct sigaction action {};
@@ -39,7 +51,16 @@ LoadWatch::LoadWatch(std::string name)
   sigaction(SIGINT, &action, &saved_interrupt_);
   sigaction(SIGTERM, &action, &saved_terminate_);
   sigaction(SIGHUP, &action, &saved_hangup_);
-  show_bar_ = isatty(STDERR_FILENO) != 0;
+  // The terminal the viewer takes: standard output, else the controlling terminal.
+  if (show_bar) {
+    if (isatty(STDOUT_FILENO) != 0) {
+      screen_ = STDOUT_FILENO;
+    } else {
+      screen_ = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      screen_opened_ = screen_ >= 0;
+    }
+    show_bar_ = screen_ >= 0;
+  }
   // Keys without Enter and without echo, read without waiting, so Esc can stop the load.
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_modes_) == 0) {
     struct termios modes = saved_modes_;
@@ -57,10 +78,8 @@ LoadWatch::~LoadWatch() {
 void LoadWatch::finish() {
   if (finished_) return;
   finished_ = true;
-  if (shown_) {
-    std::fputs("\r\033[K", stderr);
-    std::fflush(stderr);
-  }
+  if (shown_) write_all(screen_, "\r\033[K");
+  if (screen_opened_) close(screen_);
   if (keyboard_taken_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes_);
   sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGTERM, &saved_terminate_, nullptr);
@@ -93,7 +112,7 @@ void LoadWatch::draw(std::uint64_t done, std::uint64_t total, double seconds) {
   char figures[64];
   std::snprintf(figures, sizeof figures, " %3d%%  %.0f MB/s  (Esc stops)",
                 static_cast<int>(fraction * 100), rate);
-  const int width = terminal_width() - 1;
+  const int width = terminal_width(screen_) - 1;
   std::string name = "Loading " + name_ + " ";
   const int figures_width = static_cast<int>(std::string_view(figures).size());
   int bar = width - static_cast<int>(name.size()) - figures_width - 2;
@@ -109,8 +128,7 @@ void LoadWatch::draw(std::uint64_t done, std::uint64_t total, double seconds) {
   }
   line += figures;
   line += "\033[K";
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  write_all(screen_, line);
 }
 
-}  // namespace cli
+}  // namespace file_session

@@ -8,7 +8,7 @@
 
 #include "opened_file.hpp"
 
-namespace cli {
+namespace dialogs {
 
 // Asks "Save the changes to NAME? (Y/N)" until Y or N is pressed; true for Y.
 bool ask_to_save(const std::string& name);
@@ -30,4 +30,4 @@ struct PutAway {
 // whether to save.
 PutAway save_kept_edits(sources::OpenedFile& file, const std::string& path, bool may_return);
 
-}  // namespace cli
+}  // namespace dialogs

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace cli {
+namespace file_session {
 
 namespace {
 
@@ -88,4 +88,4 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   return line;
 }
 
-}  // namespace cli
+}  // namespace file_session
