@@ -41,7 +41,7 @@ TEST(FitCommands, EveryKeyRunsItsOwnEntryAndNoKeyIsTakenTwice) {
   EXPECT_EQ(fit::command_for(pc::keys::Insert), nullptr);
   EXPECT_EQ(fit::command_for(pc::keys::Resize), nullptr);
   EXPECT_EQ(fit::command_for(pc::KeyPair{0x22, 0}), nullptr);
-  EXPECT_EQ(fit::command_for(pc::KeyPair{0x1E, 'A'}), nullptr);
+  EXPECT_EQ(fit::command_for(pc::KeyPair{0x30, 'B'}), nullptr);
 }
 
 TEST(FitCommands, ReadmeKeyTableIsTheTablesRendering) {

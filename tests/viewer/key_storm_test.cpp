@@ -156,8 +156,8 @@ class KeyStormTest : public testing_support::MachineTest {
       if (accepted) session_keys.expect_edit(value);
       key(accepted ? pc::keys::Enter : pc::keys::Esc);
     } else if (choice < 99) {
-      // Stray letters and digits the viewer has no use for (no Y, E or G among them).
-      static const std::string kStray = "abcdfhijklmnoprstuvwxz0123456789-.";
+      // Stray letters and digits (no Y, E or G among them, nor the Find keys).
+      static const std::string kStray = "bcdfhijkloprtuvwxz0123456789-.";
       text(std::string(1, kStray[random() % kStray.size()]));
     } else {
       text("Q");

@@ -2,11 +2,16 @@
 // the grid (or opens a view over it).
 #include "fit_commands.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "find_commands.hpp"
 #include "grid_view.hpp"
 #include "help_view.hpp"
 #include "overview_screen.hpp"
+#include "statistics_view.hpp"
 
 namespace fit {
 namespace {
@@ -120,8 +125,75 @@ constexpr Command kCommands[] = {
      "17), digits after the point in scientific (0 to 16) and fixed (0 to 17)",
      {typed('F'), typed('<'), typed('>')},
      [](GridView& grid, pc::KeyPair key) {
-       grid.change_format(key.character);
+       grid.change_format(folded(key).character);
        return ViewStep::stay();
+     }},
+    {"/",
+     "find",
+     "find a number, nan, inf, > x, abs > x...",
+     "",
+     "asks what to find: a number (equal as the grid shows it; `=x` exactly), `nan`, `inf`, "
+     "`-inf`, `> x`, `>= x`, `< x`, `<= x`, `!= x`, `abs > x`, `nonzero`; Enter goes to the "
+     "first match from the highlighted cell along the row, then the next rows, wrapping at the "
+     "end (`wrapped`); `Not found` leaves the highlight where it is. A long search shows its "
+     "progress on the prompt line and Esc stops it",
+     {typed('/')},
+     [](GridView& grid, pc::KeyPair) {
+       find_prompt(grid);
+       return ViewStep::stay();
+     }},
+    {"n N",
+     "find again",
+     "next or previous match",
+     "",
+     "",
+     {typed('N')},
+     [](GridView& grid, pc::KeyPair key) {
+       find_again(grid, key.character == 'N');
+       return ViewStep::stay();
+     }},
+    {"M m A",
+     "extremes",
+     "largest, smallest, largest |x| (NaN ignored)",
+     "",
+     "",
+     {typed('M'), typed('A')},
+     [](GridView& grid, pc::KeyPair key) {
+       go_to_extreme(grid, key.character == 'M'   ? Extreme::Largest
+                           : key.character == 'm' ? Extreme::Smallest
+                                                  : Extreme::LargestAbs);
+       return ViewStep::stay();
+     }},
+    {"S",
+     "statistics",
+     "statistics of the column, the row, the matrix",
+     "",
+     "a window with the highlighted column's, row's and whole matrix's count, NaN, +inf and "
+     "-inf, zeros, min and max with their places, sum, mean, standard deviation and L2 norm "
+     "(compensated sums, Welford's deviation); Esc stops a long one",
+     {typed('S')},
+     [](GridView& grid, pc::KeyPair) -> ViewStep {
+       const engine::Matrix& m = grid.matrix();
+       const std::int64_t row = grid.view().current_row() - 1;
+       const std::int64_t col = grid.view().current_col() - 1;
+       std::vector<StatisticsColumn> columns;
+       const struct {
+         std::string title;
+         Rect rect;
+       } scopes[] = {
+           {"Column " + std::to_string(m.first_col_label + col), {0, col, m.rows, 1}},
+           {"Row " + std::to_string(m.first_row_label + row), {row, 0, 1, m.cols}},
+           {"Matrix", {0, 0, m.rows, m.cols}},
+       };
+       for (const auto& scope : scopes) {
+         const auto figures = watched_statistics(grid, scope.rect, "Measuring");
+         if (!figures) return ViewStep::stay();
+         columns.push_back({scope.title, *figures});
+       }
+       const int width = std::max(12, (grid.screen_width() - 16) / 3);
+       return ViewStep::open(std::make_unique<StatisticsView>(
+           statistics_lines(columns, m.first_row_label, m.first_col_label, width),
+           grid.screen_width(), grid.screen_height()));
      }},
     {"Q",
      "quit",

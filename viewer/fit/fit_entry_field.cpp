@@ -81,7 +81,9 @@ class Field {
 
 }  // namespace
 
-CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine::Kind kind) {
+std::optional<std::string> ask_text_entry(
+    const PromptLine& line, std::string_view label,
+    const std::function<std::string(const std::string&)>& accept) {
   Field field(line, label);
   field.show_text();
   bool refusal_shown = false;
@@ -95,11 +97,12 @@ CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine:
       refusal_shown = false;
       field.show_text();
     }
-    if (character == pc::keys::Esc.character) return {};
+    if (character == pc::keys::Esc.character) return std::nullopt;
     if (character == pc::keys::Enter.character) {
-      CellEntry entry = read_cell_entry(kind, field.text);
-      if (entry.outcome != CellEntry::Outcome::Refused) return entry;
-      field.show_refusal(entry.refusal);
+      if (field.text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+      const std::string refusal = accept(field.text);
+      if (refusal.empty()) return field.text;
+      field.show_refusal(refusal);
       refusal_shown = true;
     } else if (character == pc::keys::Backspace.character) {
       if (!field.text.empty()) field.text.pop_back();
@@ -109,6 +112,15 @@ CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine:
       field.show_text();
     }
   }
+}
+
+CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine::Kind kind) {
+  CellEntry entry;
+  ask_text_entry(line, label, [&](const std::string& text) {
+    entry = read_cell_entry(kind, text);
+    return entry.outcome == CellEntry::Outcome::Refused ? entry.refusal : std::string();
+  });
+  return entry.outcome == CellEntry::Outcome::Number ? entry : CellEntry{};
 }
 
 }  // namespace fit

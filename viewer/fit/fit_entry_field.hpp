@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine.hpp"
@@ -25,5 +28,11 @@ struct PromptLine {
 // refusal stands on the line until the next key, and the field goes on with the text. Esc,
 // or Enter on an empty text, returns Empty. The line is left as it was drawn last.
 CellEntry ask_cell_entry(const PromptLine& line, std::string_view label, engine::Kind kind);
+
+// The same field for any text: Enter hands the text to accept, which returns an empty
+// refusal when it takes it. Esc, or Enter on an empty text, returns none.
+std::optional<std::string> ask_text_entry(
+    const PromptLine& line, std::string_view label,
+    const std::function<std::string(const std::string&)>& accept);
 
 }  // namespace fit

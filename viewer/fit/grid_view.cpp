@@ -87,7 +87,8 @@ ViewStep GridView::handle_key(pc::KeyPair key) {
   machine_.colour_plane().clear();
   const Command* command = command_for(key);
   if (command == nullptr) return ViewStep::stay();
-  return command->handler(*this, folded(key));
+  // As typed: n and N, m and M are different commands of one entry.
+  return command->handler(*this, key);
 }
 
 void GridView::move(std::uint8_t scan) {

@@ -9,6 +9,7 @@
 
 #include "cells.hpp"
 #include "engine.hpp"
+#include "find_query.hpp"
 #include "fit_cell_texts.hpp"
 #include "fit_columns.hpp"
 #include "fit_layout.hpp"
@@ -73,6 +74,9 @@ class GridView final : public ScreenView {
   int screen_height() const { return geometry_.height; }
   const engine::Matrix& matrix() const { return matrix_; }
   const View& view() const { return view_; }
+  const NumberFormat& number_format() const { return format_; }
+  // Find's last query, for n and N.
+  std::optional<FindQuery>& last_find() { return last_find_; }
 
  private:
   // The screen: the mode for the terminal, the windows, the bars.
@@ -120,6 +124,7 @@ class GridView final : public ScreenView {
   bool heat_ = false;
   overview::OverviewSettings overview_settings_;
   void paint_heat_colours();
+  std::optional<FindQuery> last_find_;
 };
 
 }  // namespace fit

@@ -1,0 +1,149 @@
+#include "compare.hpp"
+
+namespace fit {
+namespace {
+
+using Load = Pair (*)(const std::byte*);
+
+Load loader(engine::Kind kind) {
+  return with_kind(kind, [](auto tag) -> Load { return &load_pair<decltype(tag)>; });
+}
+
+std::string count_text(std::int64_t n) {
+  return std::to_string(n);
+}
+
+// Walks both matrices' rectangle together; visit(a_run, b_run, load_a, load_b) returns the
+// index of a hit or -1.
+template <typename Visit>
+ScanOutcome walk_pair(const engine::Matrix& a, const engine::Matrix& b, const Rect* rects,
+                      int count, int wrap_from, bool backward, const KeepGoing& keep_going,
+                      Visit visit) {
+  BandReader ra(a);
+  BandReader rb(b);
+  BandReader* readers[] = {&ra, &rb};
+  const std::int64_t total = a.rows * a.cols;
+  std::int64_t done = 0;
+  ScanOutcome outcome;
+  for (int r = 0; r < count; ++r) {
+    bool found = false;
+    const WalkEnd end = walk(readers, 2, rects[r], backward, [&](const Run* runs) {
+      const std::int64_t k = visit(runs[0], runs[1]);
+      if (k >= 0) {
+        outcome = {ScanOutcome::End::Found, runs[0].row, runs[0].col + k, r >= wrap_from, {}};
+        found = true;
+        return false;
+      }
+      done += runs[0].count;
+      return !keep_going || keep_going(done, total);
+    });
+    if (found) return outcome;
+    if (end == WalkEnd::Failed) {
+      const std::string& why = ra.failure().empty() ? rb.failure() : ra.failure();
+      return {ScanOutcome::End::Failed, 0, 0, false, why};
+    }
+    if (end == WalkEnd::Stopped) return {ScanOutcome::End::Stopped, 0, 0, false, {}};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::string> shape_mismatch(const engine::Matrix& a, const engine::Matrix& b) {
+  if (a.rows == b.rows && a.cols == b.cols) return std::nullopt;
+  return "The shapes differ: " + count_text(a.rows) + " x " + count_text(a.cols) + " and " +
+         count_text(b.rows) + " x " + count_text(b.cols);
+}
+
+ScanOutcome find_difference(const engine::Matrix& a, const engine::Matrix& b,
+                            const Tolerance& tolerance, std::int64_t row, std::int64_t col,
+                            bool backward, const KeepGoing& keep_going) {
+  const std::int64_t rows = a.rows;
+  const std::int64_t cols = a.cols;
+  Rect rects[4];
+  if (!backward) {
+    rects[0] = {row, col + 1, 1, cols - col - 1};
+    rects[1] = {row + 1, 0, rows - row - 1, cols};
+    rects[2] = {0, 0, row, cols};
+    rects[3] = {row, 0, 1, col + 1};
+  } else {
+    rects[0] = {row, 0, 1, col};
+    rects[1] = {0, 0, row, cols};
+    rects[2] = {row + 1, 0, rows - row - 1, cols};
+    rects[3] = {row, col, 1, cols - col};
+  }
+  const auto scan_with = [&](auto visit) {
+    return walk_pair(a, b, rects, 4, 2, backward, keep_going, visit);
+  };
+  if (a.kind == b.kind && a.kind == engine::Kind::R8 && tolerance.rtol == 0 &&
+      tolerance.atol == 0) {
+    // The common case, exact doubles, without a call per element.
+    return scan_with([&](const Run& ra, const Run& rb) -> std::int64_t {
+      for (std::int64_t i = 0; i < ra.count; ++i) {
+        const std::int64_t k = backward ? ra.count - 1 - i : i;
+        double x;
+        double y;
+        std::memcpy(&x, ra.data + k * ra.stride, sizeof x);
+        std::memcpy(&y, rb.data + k * rb.stride, sizeof y);
+        if (x != y && !(x != x && y != y)) return k;
+      }
+      return -1;
+    });
+  }
+  const Load load_a = loader(a.kind);
+  const Load load_b = loader(b.kind);
+  return scan_with([&](const Run& ra, const Run& rb) -> std::int64_t {
+    for (std::int64_t i = 0; i < ra.count; ++i) {
+      const std::int64_t k = backward ? ra.count - 1 - i : i;
+      if (differs(load_a(ra.data + k * ra.stride), load_b(rb.data + k * rb.stride), tolerance))
+        return k;
+    }
+    return -1;
+  });
+}
+
+DifferenceOutcome difference_statistics(const engine::Matrix& a, const engine::Matrix& b,
+                                        const Tolerance& tolerance, const KeepGoing& keep_going) {
+  const Load load_a = loader(a.kind);
+  const Load load_b = loader(b.kind);
+  DifferenceStatistics s;
+  bool any_relative = false;
+  const Rect whole{0, 0, a.rows, a.cols};
+  const ScanOutcome scan = walk_pair(a, b, &whole, 1, 1, false, keep_going,
+                                     [&](const Run& ra, const Run& rb) -> std::int64_t {
+                                       for (std::int64_t k = 0; k < ra.count; ++k) {
+                                         const Pair x = load_a(ra.data + k * ra.stride);
+                                         const Pair y = load_b(rb.data + k * rb.stride);
+                                         if (!differs(x, y, tolerance)) continue;
+                                         ++s.count;
+                                         const double gap = std::hypot(x.re - y.re, x.im - y.im);
+                                         if (gap != gap) continue;
+                                         if (!s.any_gap || gap > s.max_gap) {
+                                           s.any_gap = true;
+                                           s.max_gap = gap;
+                                           s.gap_row = ra.row;
+                                           s.gap_col = ra.col + k;
+                                         }
+                                         const double size = std::hypot(y.re, y.im);
+                                         const double relative = size == 0 ? HUGE_VAL : gap / size;
+                                         if (!any_relative || relative > s.max_relative) {
+                                           any_relative = true;
+                                           s.max_relative = relative;
+                                           s.relative_row = ra.row;
+                                           s.relative_col = ra.col + k;
+                                         }
+                                       }
+                                       return -1;
+                                     });
+  DifferenceOutcome outcome;
+  outcome.statistics = s;
+  if (scan.end == ScanOutcome::End::Failed) {
+    outcome.end = WalkEnd::Failed;
+    outcome.failure = scan.failure;
+  } else if (scan.end == ScanOutcome::End::Stopped) {
+    outcome.end = WalkEnd::Stopped;
+  }
+  return outcome;
+}
+
+}  // namespace fit
