@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "choose_array.hpp"
@@ -58,6 +59,15 @@ int view_file(const cli::CommandLine& line, std::optional<host::ViewerTerminal>&
   // Files name their element types as numpy does.
   engine::Matrix matrix = file->matrix();
   matrix.type_names = engine::TypeNames::Numpy;
+  // The classic layout takes the rows once: a file still counting them is waited for.
+  auto* const* counting = std::get_if<engine::BlockSource*>(&matrix.access);
+  if (line.classic && counting != nullptr) {
+    (*counting)->wait_for_row(engine::kMaxCount);
+    if (const auto state = (*counting)->load_state()) {
+      matrix.rows = state->rows;
+      matrix.note = state->note;
+    }
+  }
   constexpr std::int64_t kClassicLargest = 32767;
   if (line.classic && (matrix.rows > kClassicLargest || matrix.cols > kClassicLargest)) {
     terminal.reset();

@@ -15,6 +15,7 @@
 #include "fit_columns.hpp"
 #include "fit_entry_field.hpp"
 #include "fit_layout.hpp"
+#include "fit_loading.hpp"
 #include "fit_navigate.hpp"
 #include "fit_undo.hpp"
 #include "number_format.hpp"
@@ -69,7 +70,8 @@ class FitViewer {
  public:
   FitViewer(const engine::Matrix& matrix, std::string_view quit_question,
             engine::NumberFormat format)
-      : matrix_(matrix),
+      : loading_(matrix),
+        matrix_(loading_.matrix()),
         cells_(matrix),
         machine_(pc::Machine::current()),
         quit_question_(quit_question),
@@ -121,6 +123,8 @@ class FitViewer {
   std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
   std::int64_t col_label(std::int64_t col) const { return matrix_.first_col_label + col - 1; }
 
+  // A source still loading: the rows it has now.
+  LoadingMatrix loading_;
   const engine::Matrix& matrix_;
   engine::detail::Cells cells_;
   pc::Machine& machine_;
@@ -436,11 +440,22 @@ void FitViewer::go_to() {
   prompt(" Go To Row: ", true);
   std::int64_t row = 0;
   std::int64_t col = 0;
-  const bool chosen = read_label("`", matrix_.first_row_label, matrix_.rows, row) &&
+  // Rows not yet counted are waited for.
+  const std::int64_t rows = loading_.loading() ? engine::kMaxCount : matrix_.rows;
+  const bool chosen = read_label("`", matrix_.first_row_label, rows, row) &&
                       read_label(" Col: `", matrix_.first_col_label, matrix_.cols, col);
   clear_prompt();
   Vcuroff();
   if (!chosen) return;
+  if (row > matrix_.rows) {
+    loading_.wait_for_row(row - 1);
+    if (loading_.update()) repaint();
+    if (row > matrix_.rows) {
+      message_ = "Out of range: " + integer_text(matrix_.first_row_label, 0) + " to " +
+                 integer_text(matrix_.first_row_label + matrix_.rows - 1, 0);
+      return;
+    }
+  }
   const Step step = place_goto(view_, row, col, matrix_.rows, matrix_.cols);
   if (step.ending == Ending::Move) {
     draw_cell(view_.row, view_.col, false);
@@ -574,6 +589,7 @@ void FitViewer::run() {
   lay_out();
   redraw();
   for (;;) {
+    if (loading_.update()) repaint();
     if (terminal_changed()) {
       close_windows();
       lay_out();
@@ -605,6 +621,11 @@ void FitViewer::run() {
     } else if (character == '?' || (character == 0 && scan == kF1)) {
       help();
     } else if (character == 0) {
+      // The last row is the last one there is.
+      if (scan == pc::keys::End.scan && loading_.loading()) {
+        loading_.wait_for_row(engine::kMaxCount);
+        if (loading_.update()) repaint();
+      }
       const Step step = navigate(view_, scan, matrix_.rows, matrix_.cols);
       if (step.ending == Ending::Move) {
         draw_cell(view_.row, view_.col, false);
