@@ -3,7 +3,7 @@
 # tmux server at 200 x 60: the time to the first screen, for matview the time until End
 # shows the exact last row, and the peak resident memory. Files are made under /tmp:
 # a 1 GB CSV of 8 numeric columns, an 85 MB one and a 137 MB Matrix Market coordinate file.
-#   bench/text_first_screen.sh [MATVIEW]        (default build/cli/matview)
+#   bench/text_first_screen.sh [MATVIEW]   (default build/cli/matview; BENCH_RUNS=N repeats)
 set -euo pipefail
 program=$(realpath "${1:-build/cli/matview}")
 folder=$(mktemp -d /tmp/matview-text-bench.XXXXXX)
@@ -95,14 +95,16 @@ visidata() {  # label path first-value
   sleep 0.2
 }
 
-big_rows=11000000
-csv "$folder/big.csv" $big_rows
 csv "$folder/mid.csv" 900000
+# The 1 GB file: the 85 MB one's rows twelve times over (one header row).
+big_rows=$((900000 * 12))
+cp "$folder/mid.csv" "$folder/big.csv"
+for k in $(seq 11); do tail -n +2 "$folder/mid.csv" >>"$folder/big.csv"; done
 market "$folder/sparse.mtx" 4000000
 ls -l --block-size=M "$folder"
 have_vd=$(command -v vd || true)
 [ -n "$have_vd" ] || echo "VisiData is not installed: matview alone."
-for run in 1 2; do
+for run in $(seq "${BENCH_RUNS:-1}"); do
   matview "1 GB CSV" "$folder/big.csv" $big_rows
   [ -z "$have_vd" ] || visidata "1 GB CSV" "$folder/big.csv" "0\\.[0-9]{6}"
   matview "85 MB CSV" "$folder/mid.csv" 900000
