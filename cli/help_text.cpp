@@ -1,21 +1,26 @@
 #include "help_text.hpp"
 
+#include <string>
+
+#include "engine.hpp"
+
 namespace cli {
 
-const std::string_view kHelpText = R"(NAME
+namespace {
+
+// The manual up to its list of keys, and from its options on.
+constexpr std::string_view kBeforeKeys = R"(NAME
     matview - view and edit the numbers of a matrix file on the terminal
 
 SYNOPSIS
     matview [OPTIONS] FILE
 
 DESCRIPTION
-    Shows the matrix in FILE in a grid the size of the terminal. The arrow keys,
-    PgUp, PgDn, Ctrl+Left, Ctrl+Right, Home and End move through it, G goes to
-    a row and column, E edits the highlighted cell, U or Ctrl+Z undoes the last
-    edit (again and again, back to the first; the file gets the old value
-    back), F cycles the number format (auto, classic, scientific, fixed,
-    shortest; auto first), < and > show fewer or more digits, F1 or ? lists the
-    keys and Q quits. Rows and columns are counted from 1.
+    Shows the matrix in FILE in a grid the size of the terminal; the keys below
+    move through it and edit it. U or Ctrl+Z undoes edits again and again, back
+    to the first (the file gets the old value back); F cycles the number format
+    (auto, classic, scientific, fixed, shortest; auto first). Rows and columns
+    are counted from 1.
 
     The format is found from the file's content:
       .npy          numpy arrays, format versions 1.0 to 3.0. f4, f8, i2 and i4
@@ -48,6 +53,10 @@ DESCRIPTION
 
     Loading a large text file shows its progress; Esc or Ctrl+C stops it.
 
+KEYS
+)";
+
+constexpr std::string_view kAfterKeys = R"(
 OPTIONS
     -r, --read-only   Show the file without allowing edits. A file you cannot
                       write is always shown read-only.
@@ -74,5 +83,15 @@ EXAMPLES
     matview --read-only --title "Stiffness" bcsstk14.mtx
     matview measurements.csv
 )";
+
+const std::string& manual() {
+  static const std::string text =
+      std::string(kBeforeKeys) + engine::fit_keys_text("    ") + std::string(kAfterKeys);
+  return text;
+}
+
+}  // namespace
+
+const std::string_view kHelpText = manual();
 
 }  // namespace cli

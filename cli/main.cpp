@@ -62,7 +62,7 @@ int view_file(const cli::CommandLine& line, std::optional<host::ViewerTerminal>&
   // The classic layout takes the rows once: a file still counting them is waited for.
   auto* const* counting = std::get_if<engine::BlockSource*>(&matrix.access);
   if (line.classic && counting != nullptr) {
-    (*counting)->wait_for_row(engine::kMaxCount);
+    (*counting)->wait_for_row(engine::kMaxCount, -1);
     if (const auto state = (*counting)->load_state()) {
       matrix.rows = state->rows;
       matrix.note = state->note;

@@ -109,6 +109,10 @@ void Kgetkey(std::int16_t& scan, std::int16_t& character) {
   character = key.character;
 }
 
+void Kcheckkey(std::int16_t& waiting) {
+  waiting = machine().key_waiting() ? 1 : 0;
+}
+
 void Vputs(std::string_view text) {
   put_direct(text, nullptr);
 }

@@ -22,6 +22,8 @@ void Vcuron();
 void Vrevattr(const std::uint8_t& attribute, std::int16_t& result);
 // Waits for the next key and delivers its scan code and character code.
 void Kgetkey(std::int16_t& scan, std::int16_t& character);
+// waiting = 1 when a key waits to be read by Kgetkey, else 0; never waits, takes nothing.
+void Kcheckkey(std::int16_t& waiting);
 // Writes the text's characters from the page 0 cursor, keeping the cells' attributes.
 void Vputs(std::string_view text);
 // As Vputs, and gives every written cell the attribute.

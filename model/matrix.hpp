@@ -89,8 +89,12 @@ class BlockSource {
   // For a source still loading: what it has now (the fit layout asks before each key). A
   // source of fixed size has nothing to say: the matrix's rows are all there.
   virtual std::optional<LoadState> load_state() { return std::nullopt; }
-  // Waits until the source has more than `row` rows or its load has ended.
-  virtual void wait_for_row(std::int64_t row) { (void)row; }
+  // Waits until the source has more than `row` rows or its load has ended, at most about
+  // the given milliseconds.
+  virtual void wait_for_row(std::int64_t row, int milliseconds) {
+    (void)row;
+    (void)milliseconds;
+  }
 };
 
 // A matrix as the engine views it. The engine keeps no pointer to it after view returns.

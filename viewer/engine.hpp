@@ -7,6 +7,7 @@
 // read_block call for a block source), a key costs the same for 10 cells and for 2^62.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "matrix.hpp"
@@ -39,5 +40,9 @@ Layout layout_from_environment();
 // Runs the viewer on the current machine until the user confirms Quit, then restores the
 // screen as it was. Classic needs rows and cols of at most 32767 (the caller checks).
 void view(const Matrix& matrix, const ViewOptions& options);
+
+// The fit layout's keys, one line each ("G                go to a row and column"), every
+// line after indent: the list of the help window, for manuals.
+std::string fit_keys_text(std::string_view indent);
 
 }  // namespace engine

@@ -182,8 +182,21 @@ void Machine::wait_retrace() {
 }
 
 KeyPair Machine::read_key() {
+  if (!kept_keys_.empty()) {
+    const KeyPair key = kept_keys_.front();
+    kept_keys_.pop_front();
+    return key;
+  }
   if (key_source_ == nullptr) stop("No keyboard is attached.");
   return key_source_->next_key();
+}
+
+bool Machine::key_waiting() {
+  return !kept_keys_.empty() || (key_source_ != nullptr && key_source_->key_ready());
+}
+
+void Machine::keep_keys(const std::vector<KeyPair>& keys) {
+  kept_keys_.insert(kept_keys_.begin(), keys.begin(), keys.end());
 }
 
 void Machine::stop(const std::string& message) {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/address_space.hpp"
 #include "pc/dos_arena.hpp"
@@ -18,10 +20,13 @@ namespace pc {
 
 // Where key presses come from: the terminal frontend, or a script in tests. next_key blocks
 // until a key is there; a source that can deliver no more keys never returns normally.
+// key_ready answers at once whether next_key would return without waiting; a source that
+// cannot tell says no, so long work polling it simply runs to its end.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   virtual KeyPair next_key() = 0;
+  virtual bool key_ready() { return false; }
 };
 
 // Receives the orderly stop: the message the program showed, then it must end the process
@@ -142,6 +147,11 @@ class Machine {
   void set_key_source(KeySource* source) { key_source_ = source; }
   KeySource* key_source() const { return key_source_; }
   KeyPair read_key();
+  // Keyboard service 01h: whether a key waits, without taking it (read_key delivers it).
+  bool key_waiting();
+  // Puts keys back ahead of those still to come, in their order: keys typed during long
+  // work that polled the keyboard are read after it as if they had waited all along.
+  void keep_keys(const std::vector<KeyPair>& keys);
 
   // DOS services 48h and 49h.
   DosArena& dos() { return dos_; }
@@ -158,6 +168,8 @@ class Machine {
   AddressSpace memory_;
   DosArena dos_;
   KeySource* key_source_ = nullptr;
+  // Keys put back by keep_keys: read before any the source still holds.
+  std::deque<KeyPair> kept_keys_;
   StopHandler stop_handler_;
   std::uint8_t status_port_ = 0;
   std::uint64_t retrace_waits_ = 0;

@@ -36,12 +36,26 @@ void CursesInput::learn_key_sequences() {
   for (const KeySequence& sequence : common_key_sequences()) learn(sequence.bytes, sequence.code);
 }
 
+std::optional<Input> CursesInput::poll() {
+  nodelay(pad_, TRUE);
+  std::optional<Input> input = next(true);
+  nodelay(pad_, FALSE);
+  return input;
+}
+
 Input CursesInput::read() {
+  return *next(false);
+}
+
+std::optional<Input> CursesInput::next(bool polling) {
   for (;;) {
     wint_t key = 0;
     errno = 0;
     const int kind = wget_wch(pad_, &key);
     if (kind == ERR) {
+      // Polling, nothing is there yet: the end of input, if it is that, shows on the next
+      // read that waits.
+      if (polling) return std::nullopt;
       // A signal that curses did not turn into a key; anything else is the end of input.
       if (errno == EINTR) continue;
       return Input{Input::Kind::Ended, {}};

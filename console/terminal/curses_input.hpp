@@ -5,6 +5,7 @@
 #include <curses.h>
 
 #include <map>
+#include <optional>
 
 #include "pc/keys.hpp"
 
@@ -27,9 +28,13 @@ class CursesInput {
 
   // Waits for a key the table knows, a resize or the end of input.
   Input read();
+  // As read, but answers at once: nothing when no key (or resize) is there yet.
+  std::optional<Input> poll();
 
  private:
   void learn_key_sequences();
+  // The next input; polling, nothing when none is there.
+  std::optional<Input> next(bool polling);
 
   WINDOW* pad_;
   // Key codes the terminal type already gives keys of the table under another number.

@@ -169,6 +169,13 @@ Input CursesScreen::read_input() {
   return input;
 }
 
+std::optional<Input> CursesScreen::poll_input() {
+  if (!state_->open) return std::nullopt;
+  const std::optional<Input> input = state_->input->poll();
+  if (input && input->kind == Input::Kind::Resized) state_->resized();
+  return input;
+}
+
 void CursesScreen::close() {
   if (!state_->open) return;
   state_->open = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "terminal/curses_input.hpp"
@@ -34,6 +35,8 @@ class CursesScreen {
   // Waits for a key the key table knows, a resize or the end of input. Draws nothing: after
   // a resize the terminal is cleared and the next present draws the whole page.
   Input read_input();
+  // As read_input, but answers at once: nothing when no input is there yet.
+  std::optional<Input> poll_input();
 
   // Gives the terminal back as it was: the shell's screen, its modes, the cursor. Curses is
   // ended for good; later calls do nothing.

@@ -109,7 +109,28 @@ void Terminal::present() {
   if (screen_) screen_->present(*machine_);
 }
 
+bool Terminal::key_ready() {
+  if (ready_key_) return true;
+  tell_terminal_size(*screen_, *machine_);
+  present();
+  const std::optional<Input> input = screen_->poll_input();
+  if (!input) return false;
+  if (input->kind == Input::Kind::Key) {
+    ready_key_ = input->key;
+  } else if (input->kind == Input::Kind::Resized && machine_->resize_keys()) {
+    tell_terminal_size(*screen_, *machine_);
+    ready_key_ = pc::keys::Resize;
+  }
+  // The end of input shows on the next read that waits for a key.
+  return ready_key_.has_value();
+}
+
 pc::KeyPair Terminal::next_key() {
+  if (ready_key_) {
+    const pc::KeyPair key = *ready_key_;
+    ready_key_.reset();
+    return key;
+  }
   for (;;) {
     tell_terminal_size(*screen_, *machine_);
     present();

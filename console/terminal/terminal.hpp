@@ -47,6 +47,9 @@ class Terminal final : public pc::KeySource {
   void present();
   // Presents, then waits for the next key the terminal knows.
   pc::KeyPair next_key() override;
+  // Presents, then answers at once whether a key (or a resize the machine asked to hear
+  // of) is there; the key is kept for next_key.
+  bool key_ready() override;
 
   // For code that shows the console only now and then (a host calling the viewer): takes
   // the terminal for the current machine on first use, and gives it back on detach. With a
@@ -77,6 +80,8 @@ class Terminal final : public pc::KeySource {
   std::optional<pc::ScopedMachine> scope_;
   pc::Machine* machine_ = nullptr;
   pc::KeySource* previous_key_source_ = nullptr;
+  // The key key_ready found, until next_key delivers it.
+  std::optional<pc::KeyPair> ready_key_;
 };
 
 }  // namespace term

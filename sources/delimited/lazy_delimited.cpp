@@ -120,7 +120,9 @@ class LazySource : public engine::BlockSource {
     return engine::LoadState{std::max<std::int64_t>(rows, 1), note, done};
   }
 
-  void wait_for_row(std::int64_t row) override { index_.wait_for(row); }
+  void wait_for_row(std::int64_t row, int milliseconds) override {
+    index_.wait_for(row, milliseconds);
+  }
 
   // The fields of row `row` for columns [col, col + cols) into values: nothing, or why not.
   std::optional<std::string> read_row(std::int64_t row, std::int64_t col, std::int64_t cols,

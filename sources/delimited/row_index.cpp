@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -75,9 +76,14 @@ void RowIndex::finish(std::string error) {
   changed_.notify_all();
 }
 
-void RowIndex::wait_for(std::int64_t row) const {
+void RowIndex::wait_for(std::int64_t row, int milliseconds) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return rows() > row || done(); });
+  const auto ready = [&] { return rows() > row || done(); };
+  if (milliseconds < 0) {
+    changed_.wait(lock, ready);
+  } else {
+    changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+  }
 }
 
 std::string RowIndex::error() const {

@@ -34,8 +34,8 @@ class RowIndex {
     const auto index = static_cast<std::uint64_t>(row);
     return chunks_[index >> kChunkBits][index & kMask];
   }
-  // Waits until rows() > row or the scan has ended.
-  void wait_for(std::int64_t row) const;
+  // Waits until rows() > row or the scan has ended; with milliseconds >= 0, at most that long.
+  void wait_for(std::int64_t row, int milliseconds = -1) const;
   // Why the scan ended early (a read error, too many rows); empty when it did not.
   std::string error() const;
 

@@ -16,7 +16,10 @@
 // Ctrl+R shows it (Vcuron), Ctrl+T sets a shape that starts below its end; Ctrl+X makes an
 // orderly stop, Ctrl+K calls exit(3), Ctrl+B aborts, Ctrl+G reads past a heap block (a
 // sanitizer report in a sanitizer build, nothing otherwise); Ctrl+W changes two cells (12, 40-41),
-// Ctrl+F every cell of the screen; Ctrl+Q ends the program normally.
+// Ctrl+F every cell of the screen; Ctrl+P polls the keyboard (Kcheckkey) every 10 ms, row 14
+// counting "POLLING n", until a key waits, then shows "POLLED" and reads that key as the
+// next one; Ctrl+Q ends the program normally.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "pc/machine.hpp"
 #include "screen.hpp"
@@ -110,6 +114,21 @@ void read_past_a_block() {
 #endif
 }
 
+void poll_until_a_key_waits() {
+  for (int turn = 1;; ++turn) {
+    std::int16_t waiting = 0;
+    Kcheckkey(waiting);
+    if (waiting != 0) break;
+    char line[40];
+    std::snprintf(line, sizeof line, "POLLING %d", turn);
+    Vscroll(0, kNormal, 14, 0, 14, 79);
+    put(kNormal, line, 14, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Vscroll(0, kNormal, 14, 0, 14, 79);
+  put(kNormal, "POLLED", 14, 0);
+}
+
 int run(bool quiet, bool lazy) {
   draw_screen();
   bool two_cells = false;
@@ -153,6 +172,9 @@ int run(bool quiet, bool lazy) {
         break;
       case 0x06:
         change_every_cell(every_cell);
+        break;
+      case 0x10:
+        poll_until_a_key_waits();
         break;
       case 0x11:
         return 0;

@@ -4,9 +4,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tmux_driver.hpp"
@@ -281,6 +284,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"Sigquit", SIGQUIT, "", 131}, ExitCase{"Crash", 0, "C-b", 134},
                       ExitCase{"ExitCall", 0, "C-k", 3}),
     [](const ::testing::TestParamInfo<ExitCase>& test) { return test.param.name; });
+
+TEST_F(ProbeTest, PollingShowsTheScreenAndKeepsTheKeyItFinds) {
+  TmuxSession& session = start_ready();
+  ASSERT_TRUE(expect_pair("C-p", "19 10"));
+  // The screen is presented while the program polls: the count goes on.
+  const auto count = [&] {
+    const std::string screen = session.screen();
+    const std::size_t at = screen.find("POLLING ");
+    return at == std::string::npos ? -1 : std::atoi(screen.c_str() + at + 8);
+  };
+  ASSERT_TRUE(session.wait_for_text("POLLING ")) << session.screen();
+  const int first = count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(count(), first) << session.screen();
+  // The key that ends the polling is not lost: the next read delivers it.
+  EXPECT_TRUE(expect_pair("z", "2C 7A", true));
+  EXPECT_NE(session.screen().find("POLLED"), std::string::npos) << session.screen();
+  EXPECT_TRUE(expect_pair("Down", "50 00"));
+}
 
 TEST_F(ProbeTest, OrderlyStopShowsItsMessageOnTheShellScreen) {
   TmuxSession& session = start_ready();

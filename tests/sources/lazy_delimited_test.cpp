@@ -28,7 +28,7 @@ class LazyDelimited : public source_test::FileFolder {
   std::unique_ptr<sources::OpenedFile> open_whole(const std::string& path) {
     auto file = sources::open_delimited_lazily(path, {});
     if (!file) return file;
-    source(*file)->wait_for_row(engine::kMaxCount);
+    source(*file)->wait_for_row(engine::kMaxCount, -1);
     return file;
   }
   static engine::BlockSource* source(const sources::OpenedFile& file) {
@@ -197,7 +197,7 @@ TEST_F(LazyDelimited, EditsBeforeAndAfterTheCountEndSaveByteForByte) {
   EXPECT_GE(file->matrix().rows, 256);
   EXPECT_TRUE(edit(file->matrix(), 0, 0, -1.25).ok);
   EXPECT_TRUE(edit(file->matrix(), 200, 7, 1e300).ok);
-  s->wait_for_row(engine::kMaxCount);
+  s->wait_for_row(engine::kMaxCount, -1);
   const auto state = *s->load_state();
   EXPECT_TRUE(state.done);
   EXPECT_EQ(state.rows, kRows);

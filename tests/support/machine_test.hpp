@@ -31,6 +31,8 @@ struct OutOfKeys : std::runtime_error {
 class ScriptedKeys : public pc::KeySource {
  public:
   pc::KeyPair next_key() override;
+  // Scripted keys are all typed ahead: one waits while any is left.
+  bool key_ready() override { return !keys_.empty(); }
   void push(pc::KeyPair key) { keys_.push_back(key); }
   void push(const Key& key) { keys_.insert(keys_.end(), key.pairs.begin(), key.pairs.end()); }
   // Each printable character as its US-layout key pair.

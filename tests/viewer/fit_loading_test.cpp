@@ -37,7 +37,7 @@ class CountingSource : public engine::BlockSource {
     counted = std::min(total, counted + 1000);
     return state;
   }
-  void wait_for_row(std::int64_t row) override {
+  void wait_for_row(std::int64_t row, int) override {
     waits.push_back(row);
     counted = std::min(total, std::max(counted, row + 1));
   }

@@ -26,9 +26,9 @@ bool LoadingMatrix::update() {
   return changed;
 }
 
-void LoadingMatrix::wait_for_row(std::int64_t row) {
+void LoadingMatrix::wait_for_row(std::int64_t row, int milliseconds) {
   if (done_) return;
-  source_->wait_for_row(row);
+  source_->wait_for_row(row, milliseconds);
 }
 
 }  // namespace fit

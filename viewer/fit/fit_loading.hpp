@@ -18,8 +18,9 @@ class LoadingMatrix {
   bool loading() const { return !done_; }
   // Asks the source again; true when the rows or the note changed.
   bool update();
-  // Waits until the source has more than `row` rows (from 0) or its load has ended.
-  void wait_for_row(std::int64_t row);
+  // Waits until the source has more than `row` rows (from 0) or its load has ended, at most
+  // about the given milliseconds.
+  void wait_for_row(std::int64_t row, int milliseconds);
 
  private:
   const engine::Matrix& original_;

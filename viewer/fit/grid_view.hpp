@@ -1,0 +1,124 @@
+// The grid: the fit layout's main view. Its windows take the whole screen, as many rows and
+// cells as fit show, and the keys of the command table act on it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cells.hpp"
+#include "engine.hpp"
+#include "fit_cell_texts.hpp"
+#include "fit_columns.hpp"
+#include "fit_layout.hpp"
+#include "fit_loading.hpp"
+#include "fit_navigate.hpp"
+#include "fit_undo.hpp"
+#include "long_work.hpp"
+#include "number_format.hpp"
+#include "pc/machine.hpp"
+#include "screen_view.hpp"
+
+namespace fit {
+
+class GridView final : public ScreenView {
+ public:
+  GridView(const engine::Matrix& matrix, std::string_view quit_question,
+           engine::NumberFormat format);
+
+  // The view: lays the screen out and draws the grid; a resize or a message shows before
+  // the next key; a key runs its command.
+  void draw() override;
+  void before_key() override;
+  ViewStep handle_key(pc::KeyPair key) override;
+  // A view over the grid closed: the screen is laid out again.
+  void uncovered() override { repaint(); }
+  // Closes the grid's windows when the viewer ends.
+  void close_windows();
+
+  // The commands.
+  // Arrows, PgUp, PgDn, Ctrl+Left/Right, Home, End by scan code.
+  void move(std::uint8_t scan);
+  void go_to();
+  // Moves the highlight to element (row, col), counted from 1, as GoTo does.
+  void highlight(std::int64_t row, std::int64_t col);
+  void edit();
+  void undo();
+  // A file another program writes shows its new values.
+  void read_again() { redraw(); }
+  // F, < and >: another number format, fewer or more digits.
+  void change_format(std::uint8_t key);
+  bool confirm_quit();
+  // Lays the screen out again after a dialog: whatever it wrote outside the prompt line
+  // on a small screen (a field runs past the window's edge, an answer at the edge scrolls
+  // the grid up) is gone.
+  void repaint();
+  // Runs long work, its progress on the prompt line; Esc stops it.
+  WorkEnd run_long_work(const LongWork& work);
+  // A message for the prompt line, shown until the next key.
+  void tell(std::string text) { message_ = std::move(text); }
+
+  // The prompt line, for views that ask or tell something there.
+  void prompt(const std::string& text, bool with_cancel);
+  void clear_prompt();
+  void show_message(const std::string& text);
+  const Geometry& geometry() const { return geometry_; }
+
+  int screen_width() const { return geometry_.width; }
+  int screen_height() const { return geometry_.height; }
+  const engine::Matrix& matrix() const { return matrix_; }
+  const View& view() const { return view_; }
+
+ private:
+  // The screen: the mode for the terminal, the windows, the bars.
+  void lay_out();
+  bool terminal_changed() const;
+  void open_window(std::uint16_t& wid, int top, int rows, std::int16_t style);
+
+  // Reads the visible block (unless told it is read already) and draws the grid.
+  void redraw(bool read = true);
+  // The row's label as the label column shows it: its name, or its number.
+  std::string row_label_text(std::int64_t row) const;
+  // Reads the rectangle of columns [left, left + cols) of the view's rows when told to or
+  // when it is not the one read last.
+  void read_columns(std::int64_t left, std::int64_t cols, bool read);
+  // Lays out the visible columns from the view's left one, so that the highlighted column
+  // shows and the matrix's last column is not followed by empty room.
+  void fit_columns(bool read);
+  // Writes line k of the grid (0 the heading) at its screen row, only where it differs
+  // from what display memory holds: a redraw then costs what changed. The characters go
+  // straight into display memory, attributes untouched, as the direct writers store them.
+  void put_line(std::size_t k, const std::string& line);
+  void draw_header();
+  void draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted);
+  std::optional<engine::Element> current_value() const;
+
+  std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
+  std::int64_t col_label(std::int64_t col) const { return matrix_.first_col_label + col - 1; }
+
+  // Waits, Esc stopping it, until more than `row` rows (from 0) are counted or the count
+  // has ended; false when stopped.
+  bool wait_for_rows(std::int64_t row);
+
+  // A source still loading: the rows it has now.
+  LoadingMatrix loading_;
+  const engine::Matrix& matrix_;
+  engine::detail::Cells cells_;
+  pc::Machine& machine_;
+  std::string quit_question_;
+  Geometry geometry_;
+  View view_;
+  std::uint16_t back_ = 0, head_ = 0, grid_ = 0, help_ = 0;
+  std::uint8_t normal_ = 7, reverse_ = 0x70;
+  std::string message_;
+  bool message_shown_ = false;
+  CellTexts texts_;
+  NumberFormat format_;
+  ColumnTexts columns_;
+  // The rectangle cells_ holds: top, left, rows, cols.
+  std::int64_t read_top_ = 0, read_left_ = 0, read_rows_ = 0, read_cols_ = 0;
+  UndoJournal undo_;
+};
+
+}  // namespace fit
