@@ -86,7 +86,8 @@ visidata() {  # label path first-value
   start "vd --config=/dev/null $2"
   until screen_has "$3"; do sleep 0.002; done
   t1=$(now_ms)
-  pid=$(pgrep -f "vd --config=/dev/null $2" | head -1)
+  # The newest match: the program, not the shell that started it.
+  pid=$(pgrep -n -f "vd --config=/dev/null $2")
   # Until it has loaded every row: the peak of a full load.
   sleep 8
   printf '%-22s VisiData  first screen %6d ms   (after 8 s)        peak %7d MB\n' "$1" \
@@ -95,19 +96,19 @@ visidata() {  # label path first-value
   sleep 0.2
 }
 
-csv "$folder/mid.csv" 900000
+csv "$folder/mid.csv" 1350000
 # The 1 GB file: the 85 MB one's rows twelve times over (one header row).
-big_rows=$((900000 * 12))
+big_rows=$((1350000 * 12))
 cp "$folder/mid.csv" "$folder/big.csv"
 for k in $(seq 11); do tail -n +2 "$folder/mid.csv" >>"$folder/big.csv"; done
-market "$folder/sparse.mtx" 4000000
+market "$folder/sparse.mtx" 4400000
 ls -l --block-size=M "$folder"
 have_vd=$(command -v vd || true)
 [ -n "$have_vd" ] || echo "VisiData is not installed: matview alone."
 for run in $(seq "${BENCH_RUNS:-1}"); do
   matview "1 GB CSV" "$folder/big.csv" $big_rows
   [ -z "$have_vd" ] || visidata "1 GB CSV" "$folder/big.csv" "0\\.[0-9]{6}"
-  matview "85 MB CSV" "$folder/mid.csv" 900000
+  matview "85 MB CSV" "$folder/mid.csv" 1350000
   [ -z "$have_vd" ] || visidata "85 MB CSV" "$folder/mid.csv" "0\\.[0-9]{6}"
   matview "137 MB Matrix Market" "$folder/sparse.mtx" 200000
   [ -z "$have_vd" ] || visidata "137 MB Matrix Market" "$folder/sparse.mtx" "MatrixMarket|[0-9]"
