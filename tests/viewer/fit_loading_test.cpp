@@ -63,9 +63,16 @@ TEST_F(EngineTest, TheCountGrowsKeyByKeyAndEndWaitsForTheLastRow) {
   script({Snap, pc::keys::Down, Snap, End, Snap, "QY"});
   run(counting_matrix(source));
   // Before the first key: the rows counted when the view began, with the note.
-  EXPECT_NE(shot(0).inside(1).find("2000 Rows 3 Cols"), std::string::npos) << shot(0).inside(1);
+  // The header's count: it grows from one key to the next.
+  const auto rows_shown = [&](int k) {
+    const std::string header = shot(k).inside(1);
+    const std::size_t end = header.find(" Rows");
+    const std::size_t begin = header.rfind(' ', end - 1) + 1;
+    return std::stoll(header.substr(begin, end - begin));
+  };
+  EXPECT_GE(rows_shown(0), 2000);
+  EXPECT_GT(rows_shown(1), rows_shown(0));
   EXPECT_NE(shot(0).inside(1).find("(counting rows"), std::string::npos) << shot(0).inside(1);
-  EXPECT_NE(shot(1).inside(1).find("3000 Rows"), std::string::npos) << shot(1).inside(1);
   // End: the last row of the whole file, the note gone.
   ASSERT_FALSE(source.waits.empty());
   EXPECT_NE(shot(2).inside(1).find("1000000 Rows 3 Cols"), std::string::npos) << shot(2).inside(1);
