@@ -89,6 +89,15 @@ FileViewOutcome view_one(Session& session) {
   // Files name their element types as numpy does.
   engine::Matrix matrix = file->matrix();
   matrix.type_names = engine::TypeNames::Numpy;
+  // The classic layout takes the rows once: a file still counting them is waited for.
+  auto* const* counting = std::get_if<engine::BlockSource*>(&matrix.access);
+  if (session.layout == engine::Layout::Classic && counting != nullptr) {
+    (*counting)->wait_for_row(engine::kMaxCount, -1);
+    if (const auto state = (*counting)->load_state()) {
+      matrix.rows = state->rows;
+      matrix.note = state->note;
+    }
+  }
   if (auto refusal = layout_refusal(matrix, session.path, session.layout)) {
     return session.failed(Kind::Usage, *refusal);
   }

@@ -64,6 +64,14 @@ struct SourceResult {
   static SourceResult failure(std::string why) { return {false, std::move(why)}; }
 };
 
+// What a source still loading in the background has so far: the rows it shows now, a note
+// for the header while it loads ("counting rows…"), and whether the load has ended.
+struct LoadState {
+  std::int64_t rows = 0;
+  std::string note;
+  bool done = true;
+};
+
 // Elements somewhere else (a file, a dataset, another process): the engine asks for the
 // visible rectangle once per redraw and writes one cell per accepted Edit.
 class BlockSource {
@@ -78,6 +86,15 @@ class BlockSource {
   // Writes one element (element_size bytes of the kind, native order) at (row, col).
   // On failure nothing has changed.
   virtual SourceResult write_cell(std::int64_t row, std::int64_t col, const void* value) = 0;
+  // For a source still loading: what it has now (the fit layout asks before each key). A
+  // source of fixed size has nothing to say: the matrix's rows are all there.
+  virtual std::optional<LoadState> load_state() { return std::nullopt; }
+  // Waits until the source has more than `row` rows or its load has ended, at most about
+  // the given milliseconds.
+  virtual void wait_for_row(std::int64_t row, int milliseconds) {
+    (void)row;
+    (void)milliseconds;
+  }
 };
 
 // A matrix as the engine views it. The engine keeps no pointer to it after view returns.

@@ -13,6 +13,7 @@
 #include "file_name.hpp"
 #include "kept_original.hpp"
 #include "kind_values.hpp"
+#include "lazy_delimited.hpp"
 #include "mapped_file.hpp"
 #include "number_text.hpp"
 #include "spliced_copy.hpp"
@@ -191,6 +192,9 @@ std::optional<std::string> write_delimited_edits(
 std::unique_ptr<OpenedFile> open_delimited(const std::string& path, const FileOptions& options,
                                            const LoadProgress& progress) {
   auto original = std::make_unique<KeptOriginal>(path);
+  if (regular_file_size(path, original->fd()) >= kLazyDelimitedFrom) {
+    if (auto lazy = open_delimited_lazily(path, options)) return lazy;
+  }
   DelimitedTable table = read_delimited(path, progress, original->fd());
   auto file = std::make_unique<DelimitedFile>(std::move(original), std::move(table));
   engine::Matrix& matrix = file->matrix_;

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "delimited_columns.hpp"
-#include "matrix.hpp"
 #include "file_error.hpp"
 #include "mapped_file.hpp"
+#include "matrix.hpp"
 #include "number_text.hpp"
 #include "text_lines.hpp"
 
@@ -27,7 +27,26 @@ bool cell_value(std::string_view text, double& value) {
   return parse_number(text, value);
 }
 
-std::vector<std::string> first_lines(const std::string& path, std::size_t count, int given_fd) {
+namespace {
+// The line end after `at`: the next one, or with records the next one outside quotes (a
+// comment line ends at its first).
+std::size_t line_end(const std::string& text, std::size_t at, bool records) {
+  const std::size_t first = text.find_first_not_of(" \t", at);
+  if (!records || (first != std::string::npos && text[first] == '#')) return text.find('\n', at);
+  bool quoted = false;
+  for (std::size_t k = at; k < text.size(); ++k) {
+    if (text[k] == '"') {
+      quoted = !quoted;
+    } else if (text[k] == '\n' && !quoted) {
+      return k;
+    }
+  }
+  return std::string::npos;
+}
+}  // namespace
+
+std::vector<std::string> first_lines(const std::string& path, std::size_t count, int given_fd,
+                                     bool records) {
   FileDescriptor owned = given_fd < 0 ? open_descriptor(path, false) : FileDescriptor();
   const int fd = given_fd < 0 ? owned.get() : given_fd;
   std::string start(64 * 1024, '\0');
@@ -45,7 +64,7 @@ std::vector<std::string> first_lines(const std::string& path, std::size_t count,
   std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < start.size() && lines.size() < count) {
-    const std::size_t newline = start.find('\n', at);
+    const std::size_t newline = line_end(start, at, records);
     if (newline == std::string::npos && !whole_file) break;  // cut off: not a whole line
     const std::size_t stop = newline == std::string::npos ? start.size() : newline;
     std::string line = start.substr(at, stop - at);
@@ -69,26 +88,31 @@ bool DataLines::is_data(std::string_view line) {
   return true;
 }
 
+ColumnPlan plan_table(const std::string& path, int fd, DelimitedTable& table,
+                      std::string* first_data_line) {
+  // The lazy reader takes line ends in quotes as part of a field.
+  const std::vector<std::string> sample = first_lines(path, 100, fd, first_data_line != nullptr);
+  std::vector<std::string_view> data;
+  for (std::size_t k = 0; k < sample.size(); ++k) {
+    if (k == 0) {
+      if (const auto named = sep_line_delimiter(sample[k])) {
+        table.sep_line = true;
+        table.delimiter = *named;
+        continue;
+      }
+    }
+    if (!is_skipped_line(sample[k])) data.push_back(sample[k]);
+  }
+  if (!table.sep_line) table.delimiter = detect_delimiter(data);
+  ColumnPlan plan = plan_columns(data, table.delimiter);
+  table.decimal_comma = plan.decimal_comma;
+  if (first_data_line != nullptr && !data.empty()) *first_data_line = std::string(data.front());
+  return plan;
+}
+
 DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress, int fd) {
   DelimitedTable table;
-  ColumnPlan plan;
-  {
-    const std::vector<std::string> sample = first_lines(path, 100, fd);
-    std::vector<std::string_view> data;
-    for (std::size_t k = 0; k < sample.size(); ++k) {
-      if (k == 0) {
-        if (const auto named = sep_line_delimiter(sample[k])) {
-          table.sep_line = true;
-          table.delimiter = *named;
-          continue;
-        }
-      }
-      if (!is_skipped_line(sample[k])) data.push_back(sample[k]);
-    }
-    if (!table.sep_line) table.delimiter = detect_delimiter(data);
-    plan = plan_columns(data, table.delimiter);
-    table.decimal_comma = plan.decimal_comma;
-  }
+  const ColumnPlan plan = plan_table(path, fd, table);
   TextLines lines(path, fd, progress);
   // Within a long line: a report every so many fields, so the bar moves and Esc works.
   constexpr std::int64_t kFieldsBetweenReports = std::int64_t{1} << 16;

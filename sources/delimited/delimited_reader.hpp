@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "delimited_columns.hpp"
 #include "delimited_fields.hpp"
 #include "load_progress.hpp"
 
@@ -56,6 +57,13 @@ struct DelimitedTable {
   ChunkedValues values;  // cell (i, j) at i * cols + j
 };
 
+// The delimiter, sep line and decimal comma of the file from its first lines (into table),
+// and how its columns are taken. With first_data_line (the lazy reader's way), lines are
+// records that may hold line ends in quotes, and the first one of data (or the header row)
+// is kept there.
+ColumnPlan plan_table(const std::string& path, int fd, DelimitedTable& table,
+                      std::string* first_data_line = nullptr);
+
 // Reads the file (the open fd when given, else the path); throws FileError naming path,
 // line and column, or LoadCancelled. Progress is reported within long lines too.
 DelimitedTable read_delimited(const std::string& path, const LoadProgress& progress = {},
@@ -81,7 +89,9 @@ class DataLines {
 // A cell's text read as a number: empty and nan as NaN; false when it is not a number.
 bool cell_value(std::string_view text, double& value);
 
-// The first lines of the file (at most `count`, from its first 64 KiB), for detection.
-std::vector<std::string> first_lines(const std::string& path, std::size_t count, int fd = -1);
+// The first lines of the file (at most `count`, from its first 64 KiB), for detection;
+// with records, a line end inside quotes belongs to the line.
+std::vector<std::string> first_lines(const std::string& path, std::size_t count, int fd = -1,
+                                     bool records = false);
 
 }  // namespace sources

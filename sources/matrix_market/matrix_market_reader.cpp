@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "matrix.hpp"
 #include "file_error.hpp"
+#include "matrix.hpp"
 #include "number_text.hpp"
 #include "text_lines.hpp"
 
@@ -144,9 +144,12 @@ void read_banner(const std::string& path, std::string_view line, MatrixMarket& m
   }
 }
 
-bool by_place(const SparseEntry& a, const SparseEntry& b) {
-  return a.col != b.col ? a.col < b.col : a.row < b.row;
-}
+// A type of its own rather than a function: the sort then inlines the comparison.
+struct ByPlace {
+  bool operator()(const SparseEntry& a, const SparseEntry& b) const {
+    return a.col != b.col ? a.col < b.col : a.row < b.row;
+  }
+};
 
 void read_coordinate(const std::string& path, TextLines& lines, LineFields& size_line,
                      MatrixMarket& market) {
@@ -190,8 +193,8 @@ void read_coordinate(const std::string& path, TextLines& lines, LineFields& size
                                " of the " + std::to_string(expected) + " entries");
   }
   auto& entries = market.entries;
-  if (!std::is_sorted(entries.begin(), entries.end(), by_place)) {
-    std::sort(entries.begin(), entries.end(), by_place);
+  if (!std::is_sorted(entries.begin(), entries.end(), ByPlace{})) {
+    std::sort(entries.begin(), entries.end(), ByPlace{});
   }
   // Repeated places add up, as assembled finite-element matrices mean them to.
   std::size_t kept = 0;

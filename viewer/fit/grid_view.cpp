@@ -29,7 +29,8 @@ std::string terminated(std::string text) {
 
 GridView::GridView(const engine::Matrix& matrix, std::string_view quit_question,
                    engine::NumberFormat format)
-    : matrix_(matrix),
+    : loading_(matrix),
+      matrix_(loading_.matrix()),
       cells_(matrix),
       machine_(pc::Machine::current()),
       quit_question_(quit_question),
@@ -42,6 +43,7 @@ void GridView::draw() {
 }
 
 void GridView::before_key() {
+  if (loading_.update()) repaint();
   if (terminal_changed()) {
     close_windows();
     lay_out();
@@ -92,6 +94,8 @@ ViewStep GridView::handle_key(pc::KeyPair key) {
 }
 
 void GridView::move(std::uint8_t scan) {
+  // The last row is the last one there is.
+  if (scan == pc::keys::End.scan && loading_.loading() && !wait_for_rows(engine::kMaxCount)) return;
   const Step step = navigate(view_, scan, matrix_.rows, matrix_.cols);
   if (step.ending == Ending::Move) {
     draw_cell(view_.row, view_.col, false);
@@ -103,6 +107,18 @@ void GridView::move(std::uint8_t scan) {
     view_ = step.view;
     redraw();
   }
+}
+
+bool GridView::wait_for_rows(std::int64_t row) {
+  const LongWork work{[&] {
+                        loading_.wait_for_row(row, 5);
+                        loading_.update();
+                        return matrix_.rows > row || !loading_.loading();
+                      },
+                      [&] { return matrix_.note + " " + integer_text(matrix_.rows, 0); }};
+  const bool waited = run_long_work(work) == WorkEnd::Finished;
+  repaint();
+  return waited;
 }
 
 WorkEnd GridView::run_long_work(const LongWork& work) {
@@ -413,11 +429,21 @@ void GridView::go_to() {
   prompt(" Go To Row: ", true);
   std::int64_t row = 0;
   std::int64_t col = 0;
-  const bool chosen = read_label("`", matrix_.first_row_label, matrix_.rows, row) &&
+  // Rows not yet counted are waited for.
+  const std::int64_t rows = loading_.loading() ? engine::kMaxCount : matrix_.rows;
+  const bool chosen = read_label("`", matrix_.first_row_label, rows, row) &&
                       read_label(" Col: `", matrix_.first_col_label, matrix_.cols, col);
   clear_prompt();
   Vcuroff();
   if (!chosen) return;
+  if (row > matrix_.rows) {
+    if (!wait_for_rows(row - 1)) return;
+    if (row > matrix_.rows) {
+      message_ = "Out of range: " + integer_text(matrix_.first_row_label, 0) + " to " +
+                 integer_text(matrix_.first_row_label + matrix_.rows - 1, 0);
+      return;
+    }
+  }
   highlight(row, col);
 }
 

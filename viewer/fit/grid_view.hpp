@@ -13,6 +13,7 @@
 #include "fit_cell_texts.hpp"
 #include "fit_columns.hpp"
 #include "fit_layout.hpp"
+#include "fit_loading.hpp"
 #include "fit_navigate.hpp"
 #include "fit_undo.hpp"
 #include "long_work.hpp"
@@ -105,6 +106,12 @@ class GridView final : public ScreenView {
   std::int64_t row_label(std::int64_t row) const { return matrix_.first_row_label + row - 1; }
   std::int64_t col_label(std::int64_t col) const { return matrix_.first_col_label + col - 1; }
 
+  // Waits, Esc stopping it, until more than `row` rows (from 0) are counted or the count
+  // has ended; false when stopped.
+  bool wait_for_rows(std::int64_t row);
+
+  // A source still loading: the rows it has now.
+  LoadingMatrix loading_;
   const engine::Matrix& matrix_;
   engine::detail::Cells cells_;
   pc::Machine& machine_;
