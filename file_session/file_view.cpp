@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <variant>
 
 #include "choose_array.hpp"
 #include "file_name.hpp"

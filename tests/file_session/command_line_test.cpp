@@ -26,7 +26,7 @@ TEST(CommandLine, OptionsAndTheFile) {
 
   EXPECT_TRUE(parse_command_line({"--overview", "a.npy"}).overview);
   EXPECT_FALSE(plain.overview);
-  EXPECT_THROW(parse_command_line({"--overview=yes", "a.npy"}), cli::UsageError);
+  EXPECT_THROW(parse_command_line({"--overview=yes", "a.npy"}), file_session::UsageError);
 
   EXPECT_TRUE(parse_command_line({"--help"}).help);
   EXPECT_TRUE(parse_command_line({"-V", "ignored"}).version);
