@@ -105,7 +105,9 @@ TEST_F(LongWorkTest, ShortWorkShowsNoProgressAndKeepsTypedKeysInOrder) {
   EXPECT_EQ(run(keys, slow), fit::WorkEnd::Finished);
   EXPECT_EQ(slow.done, slow.slices);
   // On a loaded machine the work may outlast the delay; when it did not, nothing showed.
-  if (ended - start < fit::kProgressAfter) EXPECT_TRUE(shown.empty()) << shown.front().second;
+  if (ended - start < fit::kProgressAfter) {
+    EXPECT_TRUE(shown.empty()) << shown.front().second;
+  }
   // Read after the work, in their order, then the keys still to come.
   EXPECT_EQ(read_key(), (pc::KeyPair{0x1E, 'a'}));
   EXPECT_EQ(read_key(), pc::keys::Down);
