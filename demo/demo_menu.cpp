@@ -1,6 +1,6 @@
+#include <matview/dc.hpp>
 #include <string_view>
 
-#include <matview/dc.hpp>
 #include "demo_data.hpp"
 #include "screen.hpp"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-
 #include <matview/dc.hpp>
+
 #include "entry_arguments.hpp"
 #include "host_entry.hpp"
 

@@ -65,7 +65,7 @@ struct SourceResult {
 };
 
 // What a source still loading in the background has so far: the rows it shows now, a note
-// for the header while it loads ("counting rows…"), and whether the load has ended.
+// for the header while it loads ("counting rows..."), and whether the load has ended.
 struct LoadState {
   std::int64_t rows = 0;
   std::string note;

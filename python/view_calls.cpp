@@ -90,6 +90,7 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
                                    "type_names",
                                    "row_names",
                                    "column_names",
+                                   "overview",
                                    nullptr};
   int kind = 0;
   long long rows = 0;
@@ -104,10 +105,11 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   const char* type_names = "classic";
   PyObject* row_names = Py_None;
   PyObject* column_names = Py_None;
+  int overview = 0;
   if (PyArg_ParseTupleAndKeywords(
-          args, kwargs, "iLLOO|spLLssOO:_view_source", const_cast<char**>(keywords), &kind, &rows,
+          args, kwargs, "iLLOO|spLLssOOp:_view_source", const_cast<char**>(keywords), &kind, &rows,
           &cols, &read_block, &write_cell, &title, &read_only, &first_row_label, &first_col_label,
-          &note, &type_names, &row_names, &column_names) == 0) {
+          &note, &type_names, &row_names, &column_names, &overview) == 0) {
     return nullptr;
   }
   const std::optional<engine::Kind> element_kind = source_kind(kind);
@@ -143,7 +145,7 @@ PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   matrix.first_col_label = first_col_label;
   matrix.title = title;
   matrix.note = note;
-  if (!run_view(matrix)) return nullptr;
+  if (!run_view(matrix, overview != 0)) return nullptr;
   Py_RETURN_NONE;
 }
 

@@ -28,6 +28,8 @@ class KeySource {
   virtual ~KeySource() = default;
   virtual KeyPair next_key() = 0;
   virtual bool key_ready() { return false; }
+  // Whether key_ready tells: a source that cannot is never waited on for news while idle.
+  virtual bool can_poll() const { return false; }
 };
 
 // Receives the orderly stop: the message the program showed, then it must end the process

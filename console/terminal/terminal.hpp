@@ -50,6 +50,7 @@ class Terminal final : public pc::KeySource {
   // Presents, then answers at once whether a key (or a resize the machine asked to hear
   // of) is there; the key is kept for next_key.
   bool key_ready() override;
+  bool can_poll() const override { return true; }
 
   // For code that shows the console only now and then (a host calling the viewer): takes
   // the terminal for the current machine on first use, and gives it back on detach. With a

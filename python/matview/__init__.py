@@ -62,7 +62,8 @@ view_file(path, *, read_only=False, title=None, at=None, dataset=None)
     matview program's options (--help).
 
 _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
-             first_row_label=1, first_col_label=1, note="", type_names="classic")
+             first_row_label=1, first_col_label=1, note="", type_names="classic",
+             row_names=None, column_names=None, overview=False)
     The low-level entry, for front doors that fetch elements themselves (the debugger
     command): a matrix of `rows` x `cols` elements of `kind` (1 float32, 2 float64,
     3 int16, 4 int32, 5 int8, 6 int64, 7 uint8, 8 uint16, 9 uint32, 10 uint64, 11 float16,
@@ -104,7 +105,7 @@ def _is_buffer(obj):
     return True
 
 
-def view(a, title=None, read_only=None, at=None):
+def view(a, title=None, read_only=None, at=None, overview=False):
     """Views and edits an array: a buffer in place, any other array object one visible
     block at a time (see the package's help)."""
     if _is_buffer(a):
@@ -112,10 +113,10 @@ def view(a, title=None, read_only=None, at=None):
             from .array_objects import plane
             prefix, _ = plane(memoryview(a).shape, at)
             a = a[prefix] if prefix else a
-        return _matview.view(a, title=title, read_only=read_only)
+        return _matview.view(a, title=title, read_only=read_only, overview=overview)
     from . import array_objects
     if not array_objects.is_array_like(a):
-        return _matview.view(a, title=title, read_only=read_only)
+        return _matview.view(a, title=title, read_only=read_only, overview=overview)
     matrix = array_objects.array_object(a, at)
     if read_only is False and matrix.refusal:
         raise ValueError(f"{type(a).__name__} cannot be written: {matrix.refusal}")
@@ -127,7 +128,7 @@ def view(a, title=None, read_only=None, at=None):
                         first_row_label=matrix.first_row_label,
                         first_col_label=matrix.first_col_label, note=matrix.note(),
                         type_names="numpy", row_names=matrix.row_names,
-                        column_names=matrix.column_names)
+                        column_names=matrix.column_names, overview=overview)
 
 
 def load_ipython_extension(ipython):

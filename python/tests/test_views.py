@@ -132,6 +132,6 @@ def test_overview_first_then_the_grid():
     assert rows[0].startswith(" Overview: max |x|, linear")
     # Without colours, one bin a character: the non-zero element is the full block, the
     # box (one cell) on the first element.
-    assert [row[:6] for row in rows[1:5]] == ["■     ", "  █   ", "      ", "      "]
+    assert [row[:6].rstrip() for row in rows[1:5]] == ["■", "  █", "", ""]
     grid_rows = shown(a, ["<Esc>"], overview=True)
     assert "Row/Col" in grid_rows

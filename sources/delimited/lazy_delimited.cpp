@@ -23,7 +23,7 @@ namespace sources {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kCounting = "counting rows…";
+constexpr std::string_view kCounting = "counting rows...";
 
 // One record's bytes copied out of the mapping: another program may cut the file short
 // under it, and the copy is then refused rather than the process ended.

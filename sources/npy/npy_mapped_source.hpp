@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "matrix.hpp"
 #include "file_identity.hpp"
+#include "matrix.hpp"
 
 namespace sources {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "matrix.hpp"
 #include "file_identity.hpp"
+#include "matrix.hpp"
 #include "npy_file.hpp"
 #include "zip_directory.hpp"
 

@@ -201,21 +201,33 @@ TEST_F(Matview, HelpAndVersion) {
   EXPECT_NE(session->screen().find("matview 0."), std::string::npos) << session->screen();
 }
 
-// About 600 MB of numbers: long enough to load for the progress bar to appear.
-std::string write_large_csv(const std::filesystem::path& folder) {
-  const std::string path = (folder / "large.csv").string();
-  std::string block;
-  for (int k = 0; k < 100000; ++k)
-    block += "1.2345678901234567,-2.5e-300,3.0,42,0.001,987654321.5\n";
+// About 400 MB of Matrix Market entries: long enough to load for the progress bar to
+// appear. (A large CSV file no longer loads before its first screen: it is read lazily.)
+std::string write_large_market(const std::filesystem::path& folder) {
+  const std::string path = (folder / "large.mtx").string();
+  constexpr int kRows = 2000000;
+  constexpr int kCols = 6;
   std::ofstream out(path, std::ios::binary);
-  for (int k = 0; k < 108; ++k) out << block;
+  out << "%%MatrixMarket matrix coordinate real general\n"
+      << kRows << ' ' << kCols << ' ' << std::int64_t{kRows} * kCols << '\n';
+  std::string block;
+  for (int i = 1; i <= kRows; ++i) {
+    for (int j = 1; j <= kCols; ++j) {
+      block += std::to_string(i) + ' ' + std::to_string(j) + " 1.2345678901234567\n";
+    }
+    if (block.size() > (1 << 20)) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block;
   return path;
 }
 
 TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
-  const std::string path = write_large_csv(folder);
+  const std::string path = write_large_market(folder);
   start({path}, wide());
-  ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("Loading large.mtx", 20s)) << session->screen();
   // Held still while Esc arrives, so the load cannot finish first on a fast machine.
   session->signal_program(SIGSTOP);
   EXPECT_NE(session->screen().find("MB/s"), std::string::npos) << session->screen();
@@ -230,13 +242,13 @@ TEST_F(Matview, ALongLoadShowsProgressAndEscStopsIt) {
 // The bar is drawn on the terminal, not on standard error: a log of the errors leaves it
 // on the screen, and the line is cleared when the load ends.
 TEST_F(Matview, TheProgressShowsWhenStandardErrorGoesToALog) {
-  const std::string path = write_large_csv(folder);
+  const std::string path = write_large_market(folder);
   const std::string log = (folder / "errors.log").string();
   session = std::make_unique<TmuxSession>(
       std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>\"$2\"", MATVIEW_PROGRAM,
                                path, log},
       wide());
-  ASSERT_TRUE(session->wait_for_text("Loading large.csv", 20s)) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("Loading large.mtx", 20s)) << session->screen();
   session->signal_program(SIGSTOP);
   session->send_key("Escape");
   session->signal_program(SIGCONT);

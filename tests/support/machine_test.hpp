@@ -33,6 +33,7 @@ class ScriptedKeys : public pc::KeySource {
   pc::KeyPair next_key() override;
   // Scripted keys are all typed ahead: one waits while any is left.
   bool key_ready() override { return !keys_.empty(); }
+  bool can_poll() const override { return true; }
   void push(pc::KeyPair key) { keys_.push_back(key); }
   void push(const Key& key) { keys_.insert(keys_.end(), key.pairs.begin(), key.pairs.end()); }
   // Each printable character as its US-layout key pair.

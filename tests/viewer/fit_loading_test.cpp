@@ -33,7 +33,7 @@ class CountingSource : public engine::BlockSource {
   }
   std::optional<engine::LoadState> load_state() override {
     const bool done = counted >= total;
-    engine::LoadState state{counted, done ? "" : "counting rows…", done};
+    engine::LoadState state{counted, done ? "" : "counting rows...", done};
     counted = std::min(total, counted + 1000);
     return state;
   }
@@ -53,7 +53,7 @@ engine::Matrix counting_matrix(CountingSource& source) {
   m.cols = 3;
   m.access = &source;
   m.title = "big.csv";
-  m.note = "counting rows…";
+  m.note = "counting rows...";
   return m;
 }
 

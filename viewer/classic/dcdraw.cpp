@@ -1,11 +1,10 @@
 // The grid's full redraw. Lines are composed in LINEBUF and written characters-only, so the
 // reverse heading bars painted at start-up and the cells' normal attribute stay as they are;
 // only the highlighted cell is written with an attribute.
-#include "dc_draw.hpp"
-
 #include <string_view>
 
 #include "dc.hpp"
+#include "dc_draw.hpp"
 #include "numtext.hpp"
 #include "screen.hpp"
 #include "window.hpp"

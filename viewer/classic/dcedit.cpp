@@ -1,9 +1,8 @@
 // The Edit dialog: one value typed on the prompt line, stored into the highlighted element
 // when the input field accepts it.
-#include "dc_edit.hpp"
-
 #include "dc.hpp"
 #include "dc_cell.hpp"
+#include "dc_edit.hpp"
 #include "dc_prompt.hpp"
 #include "screen.hpp"
 #include "window.hpp"

@@ -30,6 +30,7 @@ void dcmove(const float* MATR4, const double* MATR8, const std::int16_t* MATI2,
   engine::detail::Cells cells(m);
   cells.refresh(1, 1, NROWS, NCOLS);
   dc::detail::move_highlight(
-      {cells, KIND}, dc::detail::view_of(TOPROW, LEFTCOL, BOTROW, RIGHTCOL, CURROW, CURCOL, VISROWS, VISCOLS),
+      {cells, KIND},
+      dc::detail::view_of(TOPROW, LEFTCOL, BOTROW, RIGHTCOL, CURROW, CURCOL, VISROWS, VISCOLS),
       WIDGRID, PREVROW, PREVCOL);
 }

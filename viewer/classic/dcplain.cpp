@@ -23,6 +23,7 @@ void dcplain(const float* MATR4, const double* MATR8, const std::int16_t* MATI2,
   engine::detail::Cells cells(m);
   cells.refresh(1, 1, NROWS, NCOLS);
   dc::detail::plain_cell(
-      {cells, KIND}, dc::detail::view_of(TOPROW, LEFTCOL, BOTROW, RIGHTCOL, CURROW, CURCOL, VISROWS, VISCOLS),
+      {cells, KIND},
+      dc::detail::view_of(TOPROW, LEFTCOL, BOTROW, RIGHTCOL, CURROW, CURCOL, VISROWS, VISCOLS),
       WIDGRID);
 }

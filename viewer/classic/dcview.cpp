@@ -1,11 +1,10 @@
 // dcview: the view engine with column-major strides, 16-bit counts, labels from 1 and the
 // classic layout (or the fit layout when the environment asks for it).
-#include "dc.hpp"
-
 #include <string>
 #include <string_view>
 
 #include "classic_view.hpp"
+#include "dc.hpp"
 #include "dc_cell.hpp"
 #include "engine.hpp"
 #include "host_entry.hpp"

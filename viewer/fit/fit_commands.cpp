@@ -166,7 +166,7 @@ constexpr Command kCommands[] = {
      }},
     {"S",
      "statistics",
-     "statistics of the column, the row, the matrix",
+     "statistics: column, row, matrix",
      "",
      "a window with the highlighted column's, row's and whole matrix's count, NaN, +inf and "
      "-inf, zeros, min and max with their places, sum, mean, standard deviation and L2 norm "

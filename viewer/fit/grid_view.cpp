@@ -51,8 +51,20 @@ void GridView::before_key() {
   }
   if (!message_.empty()) show_message(message_);
   message_shown_ = !message_.empty();
+  shown_message_ = message_;
   message_.clear();
   if (heat_) paint_heat_colours();
+}
+
+bool GridView::idle() {
+  if (!loading_.loading()) return false;
+  if (loading_.update()) {
+    // The prompt line's message stays: only the count and the header change.
+    const std::string message = message_shown_ ? shown_message_ : std::string();
+    repaint();
+    if (!message.empty()) show_message(message);
+  }
+  return loading_.loading();
 }
 
 void GridView::toggle_heat() {

@@ -33,6 +33,7 @@ class GridView final : public ScreenView {
   // the next key; a key runs its command.
   void draw() override;
   void before_key() override;
+  bool idle() override;
   ViewStep handle_key(pc::KeyPair key) override;
   // A view over the grid closed: the screen is laid out again.
   void uncovered() override { repaint(); }
@@ -122,6 +123,8 @@ class GridView final : public ScreenView {
   std::uint8_t normal_ = 7, reverse_ = 0x70;
   std::string message_;
   bool message_shown_ = false;
+  // The message on the prompt line now, shown again over a repaint while idle.
+  std::string shown_message_;
   CellTexts texts_;
   NumberFormat format_;
   ColumnTexts columns_;

@@ -1,8 +1,11 @@
 #include "screen_view.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
+#include "pc/machine.hpp"
 #include "screen.hpp"
 
 namespace fit {
@@ -17,6 +20,15 @@ void run_views(ScreenView& bottom, std::unique_ptr<ScreenView> first) {
   }
   for (;;) {
     top().before_key();
+    // A view with news to come (a file still loading) is asked again until a key waits, on
+    // a keyboard that can tell.
+    const pc::KeySource* keys = pc::Machine::current().key_source();
+    while (keys != nullptr && keys->can_poll()) {
+      std::int16_t waiting = 0;
+      Kcheckkey(waiting);
+      if (waiting != 0 || !top().idle()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     std::int16_t scan = 0;
     std::int16_t character = 0;
     Kgetkey(scan, character);

@@ -32,6 +32,9 @@ class ScreenView {
   // Before each key is waited for: brings what the view shows up to date (a resize, a
   // message on the prompt line).
   virtual void before_key() {}
+  // While no key waits: brings news up to date (rows a background load counted since);
+  // true while more news may come, so the loop asks again after a short while.
+  virtual bool idle() { return false; }
   virtual ViewStep handle_key(pc::KeyPair key) = 0;
   // The view over this one closed: this one shows again whatever it covered.
   virtual void uncovered() {}
