@@ -20,17 +20,19 @@ using file_session::FileViewOutcome;
 // Views the file on the terminal, or under an armed test script. The outcome's kind says
 // what went wrong; false with a Python exception set when the viewer itself failed.
 bool run_file_view(const std::string& path, const sources::FileOptions& options,
-                   engine::Layout layout, FileViewOutcome& outcome) {
+                   engine::Layout layout, FileViewOutcome& outcome, bool overview = false) {
   const ViewerTurn turn;
   if (!turn.entered()) return false;
   if (script_armed()) {
     return run_scripted([&] {
-      outcome = file_session::view_file(path, options, layout, file_session::Screen::Current);
+      outcome =
+          file_session::view_file(path, options, layout, file_session::Screen::Current, overview);
     });
   }
   flush_python_streams();
   try {
-    outcome = file_session::view_file(path, options, layout, file_session::Screen::Terminal);
+    outcome =
+        file_session::view_file(path, options, layout, file_session::Screen::Terminal, overview);
   } catch (...) {
     set_from_current_cpp_exception();
     return false;
@@ -158,9 +160,9 @@ PyObject* main_entry(PyObject*, PyObject* args) {
   const file_session::CommandEnd end = file_session::run_matview_command(
       arguments, "python3 -m matview", [&](const file_session::CommandLine& line) {
         FileViewOutcome outcome;
-        failed =
-            !run_file_view(line.path, line.file,
-                           line.classic ? engine::Layout::Classic : engine::Layout::Fit, outcome);
+        failed = !run_file_view(line.path, line.file,
+                                line.classic ? engine::Layout::Classic : engine::Layout::Fit,
+                                outcome, line.overview);
         return outcome;
       });
   if (failed) return nullptr;

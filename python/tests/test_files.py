@@ -104,3 +104,12 @@ def test_the_command_line_of_python_m_matview(tmp_path, arguments, status, says)
                             timeout=60)
     assert result.returncode == status
     assert says in (result.stdout if status == 0 else result.stderr)
+
+
+def test_python_m_matview_opens_in_the_overview(tmp_path):
+    path = tmp_path / "m.npy"
+    np.save(path, np.arange(6.0).reshape(2, 3))
+    matview._script_next_view([])
+    status, _, errors = matview._main(["--overview", str(path)])
+    assert (status, errors) == (0, "")
+    assert matview._last_screen().splitlines()[0].startswith(" Overview: max |x|")
