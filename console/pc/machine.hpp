@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/address_space.hpp"
@@ -163,6 +164,11 @@ class Machine {
   // work that polled the keyboard are read after it as if they had waited all along.
   void keep_keys(const std::vector<KeyPair>& keys);
 
+  // Bytes for the terminal itself, beside the screen (a clipboard sequence): the frontend
+  // sends them after its next present; headless, they wait here for whoever takes them.
+  void send_to_terminal(std::string bytes) { terminal_sends_.push_back(std::move(bytes)); }
+  std::vector<std::string> take_terminal_sends() { return std::exchange(terminal_sends_, {}); }
+
   // DOS services 48h and 49h.
   DosArena& dos() { return dos_; }
 
@@ -180,6 +186,7 @@ class Machine {
   KeySource* key_source_ = nullptr;
   // Keys put back by keep_keys: read before any the source still holds.
   std::deque<KeyPair> kept_keys_;
+  std::vector<std::string> terminal_sends_;
   StopHandler stop_handler_;
   std::uint8_t status_port_ = 0;
   std::uint64_t retrace_waits_ = 0;

@@ -166,6 +166,13 @@ void CursesScreen::present(const pc::Machine& machine) {
   if (state_->open) state_->presenter.present(machine, *state_->display);
 }
 
+void CursesScreen::send_raw(const std::string& bytes) {
+  if (!state_->open) return;
+  std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 Input CursesScreen::read_input() {
   if (!state_->open) return Input{Input::Kind::Ended, {}};
   const Input input = state_->input->read();

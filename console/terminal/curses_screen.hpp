@@ -34,6 +34,8 @@ class CursesScreen {
   // Shows the active page of the machine, its cursor and cursor shape. Only cells that
   // changed since the last call are drawn, and curses sends only what differs on screen.
   void present(const pc::Machine& machine);
+  // Writes bytes straight to the terminal after what curses sent (a clipboard sequence).
+  void send_raw(const std::string& bytes);
 
   // Waits for a key the key table knows, a resize or the end of input. Draws nothing: after
   // a resize the terminal is cleared and the next present draws the whole page.

@@ -107,7 +107,9 @@ void Terminal::give_back() {
 }
 
 void Terminal::present() {
-  if (screen_) screen_->present(*machine_);
+  if (!screen_) return;
+  screen_->present(*machine_);
+  for (const std::string& bytes : machine_->take_terminal_sends()) screen_->send_raw(bytes);
 }
 
 bool Terminal::key_ready() {

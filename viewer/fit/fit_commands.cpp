@@ -185,15 +185,48 @@ constexpr Command kCommands[] = {
            {"Row " + std::to_string(m.first_row_label + row), {row, 0, 1, m.cols}},
            {"Matrix", {0, 0, m.rows, m.cols}},
        };
+       if (const std::optional<Rect> block = grid.marked_block()) {
+         const auto figures = watched_statistics(grid, *block, "Measuring");
+         if (!figures) return ViewStep::stay();
+         columns.push_back({"Block", *figures});
+       }
        for (const auto& scope : scopes) {
          const auto figures = watched_statistics(grid, scope.rect, "Measuring");
          if (!figures) return ViewStep::stay();
          columns.push_back({scope.title, *figures});
        }
-       const int width = std::max(12, (grid.screen_width() - 16) / 3);
+       const int width =
+           std::max(12, (grid.screen_width() - 16) / static_cast<int>(columns.size()));
        return ViewStep::open(std::make_unique<StatisticsView>(
            statistics_lines(columns, m.first_row_label, m.first_col_label, width),
            grid.screen_width(), grid.screen_height()));
+     }},
+    {"v Esc",
+     "mark",
+     "mark a block; v again ends it; Esc clears",
+     "",
+     "marks the highlighted cell as one corner of a block; moving then shows the block, v "
+     "again fixes its other corner, Esc clears it. y, Y and S then take the block",
+     {typed('V'), typed('\x1B')},
+     [](GridView& grid, pc::KeyPair key) {
+       if (key.character == 0x1B) {
+         grid.clear_mark();
+       } else {
+         grid.toggle_mark();
+       }
+       return ViewStep::stay();
+     }},
+    {"y Y",
+     "copy",
+     "copy the cell or block; Y to a file",
+     "",
+     "y puts the highlighted cell, or the marked block as tab-separated text, on the "
+     "terminal's clipboard (OSC 52) and says how many cells; Y writes the cell or block to a "
+     "file you name: CSV, or .npy when the name ends so",
+     {typed('Y')},
+     [](GridView& grid, pc::KeyPair key) {
+       grid.copy_out(key.character == 'Y');
+       return ViewStep::stay();
      }},
     {"Q",
      "quit",

@@ -53,6 +53,7 @@ void GridView::before_key() {
   message_shown_ = !message_.empty();
   shown_message_ = message_;
   message_.clear();
+  paint_marks();
   if (heat_) paint_heat_colours();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cells.hpp"
+#include "element_walk.hpp"
 #include "engine.hpp"
 #include "find_query.hpp"
 #include "fit_cell_texts.hpp"
@@ -61,6 +62,14 @@ class GridView final : public ScreenView {
   WorkEnd run_long_work(const LongWork& work);
   // H: the shown cells coloured by value, kept up to date before every key.
   void toggle_heat();
+  // v: marks the highlighted cell as a corner of a block (the block then follows the
+  // highlight), v again fixes the other corner. Esc clears it (false when there was none).
+  void toggle_mark();
+  bool clear_mark();
+  // The marked block, counted from 0; none without a mark.
+  std::optional<Rect> marked_block() const;
+  // y: the block (or the highlighted cell) to the terminal's clipboard; Y: to a file.
+  void copy_out(bool to_file);
   // What the overview keeps between visits (its aggregate, scale, the matrix's range).
   overview::OverviewSettings& overview_settings() { return overview_settings_; }
   // A message for the prompt line, shown until the next key.
@@ -134,6 +143,13 @@ class GridView final : public ScreenView {
   bool heat_ = false;
   overview::OverviewSettings overview_settings_;
   void paint_heat_colours();
+  struct Corner {
+    std::int64_t row = 0, col = 0;  // counted from 1
+  };
+  std::optional<Corner> anchor_;
+  std::optional<Corner> mark_end_;
+  bool marks_painted_ = false;
+  void paint_marks();
   std::optional<FindQuery> last_find_;
 };
 
