@@ -1,5 +1,7 @@
 #include "compare.hpp"
 
+#include <array>
+
 namespace fit {
 namespace {
 
@@ -58,20 +60,8 @@ std::optional<std::string> shape_mismatch(const engine::Matrix& a, const engine:
 ScanOutcome find_difference(const engine::Matrix& a, const engine::Matrix& b,
                             const Tolerance& tolerance, std::int64_t row, std::int64_t col,
                             bool backward, const KeepGoing& keep_going) {
-  const std::int64_t rows = a.rows;
-  const std::int64_t cols = a.cols;
-  Rect rects[4];
-  if (!backward) {
-    rects[0] = {row, col + 1, 1, cols - col - 1};
-    rects[1] = {row + 1, 0, rows - row - 1, cols};
-    rects[2] = {0, 0, row, cols};
-    rects[3] = {row, 0, 1, col + 1};
-  } else {
-    rects[0] = {row, 0, 1, col};
-    rects[1] = {0, 0, row, cols};
-    rects[2] = {row + 1, 0, rows - row - 1, cols};
-    rects[3] = {row, col, 1, cols - col};
-  }
+  const std::array<Rect, 4> order = wrapped_order(a.rows, a.cols, row, col, backward);
+  const Rect* rects = order.data();
   const auto scan_with = [&](auto visit) {
     return walk_pair(a, b, rects, 4, 2, backward, keep_going, visit);
   };

@@ -31,4 +31,14 @@ Run BandReader::run(std::int64_t row, std::int64_t col, std::int64_t count) cons
   return {row, col, count, buffer_.data() + index * size, band_.rows * size};
 }
 
+std::array<Rect, 4> wrapped_order(std::int64_t rows, std::int64_t cols, std::int64_t row,
+                                  std::int64_t col, bool backward) {
+  if (!backward) {
+    return {Rect{row, col + 1, 1, cols - col - 1}, Rect{row + 1, 0, rows - row - 1, cols},
+            Rect{0, 0, row, cols}, Rect{row, 0, 1, col + 1}};
+  }
+  return {Rect{row, 0, 1, col}, Rect{0, 0, row, cols}, Rect{row + 1, 0, rows - row - 1, cols},
+          Rect{row, col, 1, cols - col}};
+}
+
 }  // namespace fit

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -166,5 +167,11 @@ inline Pair load_pair(const std::byte* at) {
 template <typename T>
 inline constexpr bool kComplex =
     std::is_same_v<T, std::complex<float>> || std::is_same_v<T, std::complex<double>>;
+
+// The rectangles a scan from element (row, col), counted from 0, walks in reading order
+// (backward: the reverse): the rest of its row, the rows after it, then from the start the
+// rows before it and its own row up to it (the wrap begins with the third).
+std::array<Rect, 4> wrapped_order(std::int64_t rows, std::int64_t cols, std::int64_t row,
+                                  std::int64_t col, bool backward);
 
 }  // namespace fit

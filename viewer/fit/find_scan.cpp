@@ -1,5 +1,6 @@
 #include "find_scan.hpp"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -83,20 +84,8 @@ ScanOutcome scan_rects(const engine::Matrix& matrix, const Rect* rects, int coun
 
 ScanOutcome find_next(const engine::Matrix& matrix, const FindQuery& query, std::int64_t row,
                       std::int64_t col, bool backward, const KeepGoing& keep_going) {
-  const std::int64_t rows = matrix.rows;
-  const std::int64_t cols = matrix.cols;
-  Rect rects[4];
-  if (!backward) {
-    rects[0] = {row, col + 1, 1, cols - col - 1};
-    rects[1] = {row + 1, 0, rows - row - 1, cols};
-    rects[2] = {0, 0, row, cols};
-    rects[3] = {row, 0, 1, col + 1};
-  } else {
-    rects[0] = {row, 0, 1, col};
-    rects[1] = {0, 0, row, cols};
-    rects[2] = {row + 1, 0, rows - row - 1, cols};
-    rects[3] = {row, col, 1, cols - col};
-  }
+  const std::array<Rect, 4> order = wrapped_order(matrix.rows, matrix.cols, row, col, backward);
+  const Rect* rects = order.data();
   return with_kind(matrix.kind, [&](auto tag) {
     using T = decltype(tag);
     if constexpr (kComplex<T>) {
