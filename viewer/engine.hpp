@@ -33,6 +33,11 @@ struct ViewOptions {
   NumberFormat number_format = NumberFormat::Classic;
   // Fit layout: open in the overview of the whole matrix instead of the grid.
   bool overview = false;
+  // Fit layout: compare the matrix with this one of the same shape, element by element;
+  // elements that differ by more than atol + rtol * |other| are marked (NaN equals NaN).
+  const Matrix* compare_with = nullptr;
+  double rtol = 0;
+  double atol = 0;
 };
 
 // The layout a host gets without asking: Fit when the environment has MATVIEW_LAYOUT=fit,
