@@ -31,59 +31,74 @@ bool accepted(std::int16_t character, bool real) {
 
 }  // namespace
 
-TypedField read_field(std::uint16_t wid, const FieldRules& rules) {
-  TypedField field_text{Entry::Accepted, {}, 0};
-  field_text.text.fill(' ');
-  const std::uint8_t page = active_page();
+FieldInput::FieldInput(std::uint16_t wid, const FieldRules& rules) : wid_(wid), rules_(rules) {
+  typed_.text.fill(' ');
+  page_ = active_page();
   if (!valid_or_report(wid, rules.bad_window)) {
-    field_text.entry = Entry::BadWindow;
-    return field_text;
+    typed_.entry = Entry::BadWindow;
+    done_ = true;
+    return;
   }
   const int top = field(wid, kTop);
-  const int left = field(wid, kLeft);
-  const std::uint8_t attribute = low_byte(field(wid, kTextAttribute));
-  const std::int16_t row = field(wid, kCursorRow);
-  int column = field(wid, kCursorColumn);
-  const std::uint8_t screen_row = low_byte(top + row);
-  const auto place = [&]() {
-    const std::uint8_t screen_column = low_byte(left + column);
-    Vsetcur(screen_row, screen_column, page);
-  };
+  left_ = field(wid, kLeft);
+  attribute_ = low_byte(field(wid, kTextAttribute));
+  row_ = field(wid, kCursorRow);
+  column_ = field(wid, kCursorColumn);
+  screen_row_ = low_byte(top + row_);
   place();
-  int& count = field_text.count;
+}
 
-  for (;;) {
+void FieldInput::place() const {
+  const std::uint8_t screen_column = low_byte(left_ + column_);
+  Vsetcur(screen_row_, screen_column, page_);
+}
+
+void FieldInput::take(std::int16_t character) {
+  if (done_) return;
+  int& count = typed_.count;
+  if (character == kEsc) {
+    typed_.entry = Entry::Cancelled;
+    done_ = true;
+    return;
+  }
+  if (character == kBackspace) {
+    if (count == 0) return;
+    --column_;
+    place();
+    const std::uint8_t blank = ' ';
+    Vputc(attribute_, blank, page_);
+    typed_.text[static_cast<std::size_t>(count - 1)] = ' ';
+    --count;
+    return;
+  }
+  if (character != kEnter) {
+    const bool sign = rules_.leading_minus && count == 0 && character == '-';
+    if (!sign && !accepted(character, rules_.real)) return;
+    const std::uint8_t echo = low_byte(character);
+    Vputc(attribute_, echo, page_);
+    ++count;
+    typed_.text[static_cast<std::size_t>(count - 1)] = static_cast<char>(echo);
+    if (count != rules_.key_limit) {
+      ++column_;
+      place();
+      return;
+    }
+  }
+  // Enter or the key limit: the window cursor is stored in the header.
+  set_field(wid_, kCursorRow, row_);
+  set_field(wid_, kCursorColumn, static_cast<std::int16_t>(column_));
+  done_ = true;
+}
+
+TypedField read_field(std::uint16_t wid, const FieldRules& rules) {
+  FieldInput input(wid, rules);
+  while (!input.done()) {
     std::int16_t scan = 0;
     std::int16_t character = 0;
     Kgetkey(scan, character);
-    if (character == kEnter) break;
-    if (character == kEsc) {
-      field_text.entry = Entry::Cancelled;
-      return field_text;
-    }
-    if (character == kBackspace) {
-      if (count == 0) continue;
-      --column;
-      place();
-      const std::uint8_t blank = ' ';
-      Vputc(attribute, blank, page);
-      field_text.text[static_cast<std::size_t>(count - 1)] = ' ';
-      --count;
-      continue;
-    }
-    const bool sign = rules.leading_minus && count == 0 && character == '-';
-    if (!sign && !accepted(character, rules.real)) continue;
-    const std::uint8_t echo = low_byte(character);
-    Vputc(attribute, echo, page);
-    ++count;
-    field_text.text[static_cast<std::size_t>(count - 1)] = static_cast<char>(echo);
-    if (count == rules.key_limit) break;
-    ++column;
-    place();
+    input.take(character);
   }
-  set_field(wid, kCursorRow, row);
-  set_field(wid, kCursorColumn, static_cast<std::int16_t>(column));
-  return field_text;
+  return input.typed();
 }
 
 }  // namespace window::detail

@@ -31,6 +31,35 @@ struct TypedField {
   int count;  // characters typed
 };
 
+// A field typed one key at a time: the caller hands it the keys it reads (read_field
+// reads them itself; a view of the fit layout gets them from its key loop).
+class FieldInput {
+ public:
+  // Places the cursor at the window's cursor; a bad window is reported and the field is done
+  // at once.
+  FieldInput(std::uint16_t wid, const FieldRules& rules);
+  // Takes one key's character: echoes it, takes it back (Backspace) or ends the field
+  // (Enter, Esc, the key limit).
+  void take(std::int16_t character);
+  bool done() const { return done_; }
+  // What was typed, once done.
+  const TypedField& typed() const { return typed_; }
+
+ private:
+  void place() const;
+
+  std::uint16_t wid_;
+  const FieldRules& rules_;
+  TypedField typed_{Entry::Accepted, {}, 0};
+  bool done_ = false;
+  std::uint8_t page_ = 0;
+  std::uint8_t attribute_ = 0;
+  std::int16_t row_ = 0;
+  int column_ = 0;
+  std::uint8_t screen_row_ = 0;
+  int left_ = 0;
+};
+
 TypedField read_field(std::uint16_t wid, const FieldRules& rules);
 
 }  // namespace window::detail

@@ -2,7 +2,9 @@
 // (no detour through a real number) and checked against the result's range.
 #include <charconv>
 #include <limits>
+#include <memory>
 
+#include "i8s_field_input.hpp"
 #include "input_field.hpp"
 #include "window.hpp"
 
@@ -21,9 +23,8 @@ constexpr std::int16_t kOutOfRange = -2;
 constexpr std::int16_t kCancelled = 1;
 
 template <typename Integer>
-Integer signed_field(const std::uint16_t& wid, std::int16_t& status, const FieldRules& rules) {
+Integer signed_value(const TypedField& typed, std::int16_t& status, const FieldRules& rules) {
   status = 0;
-  const TypedField typed = read_field(wid, rules);
   if (typed.entry == Entry::BadWindow) return 0;
   if (typed.entry == Entry::Cancelled) {
     status = kCancelled;
@@ -50,7 +51,29 @@ Integer signed_field(const std::uint16_t& wid, std::int16_t& status, const Field
   return value;
 }
 
+template <typename Integer>
+Integer signed_field(const std::uint16_t& wid, std::int16_t& status, const FieldRules& rules) {
+  return signed_value<Integer>(read_field(wid, rules), status, rules);
+}
+
 }  // namespace
+
+I8SFieldInput::I8SFieldInput(std::uint16_t wid)
+    : input_(std::make_unique<window::detail::FieldInput>(wid, kI8S)) {}
+
+I8SFieldInput::~I8SFieldInput() = default;
+
+void I8SFieldInput::take(std::int16_t character) {
+  input_->take(character);
+}
+
+bool I8SFieldInput::done() const {
+  return input_->done();
+}
+
+std::int64_t I8SFieldInput::value(std::int16_t& status) const {
+  return signed_value<std::int64_t>(input_->typed(), status, kI8S);
+}
 
 std::int16_t WgetI2S(const std::uint16_t& wid, std::int16_t& status) {
   return signed_field<std::int16_t>(wid, status, kI2S);

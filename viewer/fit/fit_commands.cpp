@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "edit_prompt.hpp"
 #include "find_commands.hpp"
+#include "go_to_prompt.hpp"
 #include "grid_view.hpp"
 #include "help_view.hpp"
 #include "overview_screen.hpp"
+#include "quit_prompt.hpp"
 #include "statistics_view.hpp"
 
 namespace fit {
@@ -21,14 +24,6 @@ constexpr char kCtrlZ = 0x1A;
 
 ViewStep move(GridView& grid, pc::KeyPair key) {
   grid.move(key.scan);
-  return ViewStep::stay();
-}
-
-// The screen is laid out again after a dialog on the prompt line.
-template <void (GridView::*Dialog)()>
-ViewStep dialog(GridView& grid, pc::KeyPair) {
-  (grid.*Dialog)();
-  grid.repaint();
   return ViewStep::stay();
 }
 
@@ -62,8 +57,26 @@ constexpr Command kCommands[] = {
      "",
      {pressed(pc::keys::Home), pressed(pc::keys::End)},
      move},
-    {"G", "go to", "go to a row and column", "", "", {typed('G')}, dialog<&GridView::go_to>},
-    {"E", "edit", "edit the highlighted cell", "", "", {typed('E')}, dialog<&GridView::edit>},
+    {"G",
+     "go to",
+     "go to a row and column",
+     "",
+     "",
+     {typed('G')},
+     [](GridView& grid, pc::KeyPair) {
+       return ViewStep::open(std::make_unique<GoToPrompt>(grid));
+     }},
+    {"E",
+     "edit",
+     "edit the highlighted cell",
+     "",
+     "",
+     {typed('E')},
+     [](GridView& grid, pc::KeyPair) {
+       if (grid.editable()) return ViewStep::open(std::make_unique<EditPrompt>(grid));
+       grid.repaint();
+       return ViewStep::stay();
+     }},
     {"U Ctrl+Z",
      "undo",
      "undo the last Edit",
@@ -235,9 +248,7 @@ constexpr Command kCommands[] = {
      "",
      {typed('Q')},
      [](GridView& grid, pc::KeyPair) {
-       if (grid.confirm_quit()) return ViewStep::quit();
-       grid.repaint();
-       return ViewStep::stay();
+       return ViewStep::open(std::make_unique<QuitPrompt>(grid));
      }},
     {"F1 ?",
      "help",

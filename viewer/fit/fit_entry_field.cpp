@@ -81,36 +81,63 @@ class Field {
 
 }  // namespace
 
+struct EntryField::Shown {
+  Shown(const PromptLine& line, std::string_view label)
+      : line_copy(line), field(line_copy, label) {}
+  PromptLine line_copy;
+  Field field;
+};
+
+EntryField::EntryField(const PromptLine& line, std::string_view label,
+                       std::function<std::string(const std::string&)> accept)
+    : shown_(std::make_unique<Shown>(line, label)), accept_(std::move(accept)) {
+  shown_->field.show_text();
+}
+
+EntryField::~EntryField() = default;
+
+const std::string& EntryField::text() const {
+  return shown_->field.text;
+}
+
+EntryField::State EntryField::take(pc::KeyPair key) {
+  Field& field = shown_->field;
+  const std::int16_t character = key.character;
+  if (character == 0 && key.scan == pc::keys::Resize.scan) return State::Typing;
+  // A refusal stands until the next key, which then goes to the field.
+  if (refusal_shown_) {
+    refusal_shown_ = false;
+    field.show_text();
+  }
+  if (character == pc::keys::Esc.character) return State::Cancelled;
+  if (character == pc::keys::Enter.character) {
+    if (field.text.find_first_not_of(' ') == std::string::npos) return State::Cancelled;
+    const std::string refusal = accept_(field.text);
+    if (refusal.empty()) return State::Accepted;
+    field.show_refusal(refusal);
+    refusal_shown_ = true;
+  } else if (character == pc::keys::Backspace.character) {
+    if (!field.text.empty()) field.text.pop_back();
+    field.show_text();
+  } else if (printable(character) && field.text.size() < kLongestText) {
+    field.text += static_cast<char>(character);
+    field.show_text();
+  }
+  return State::Typing;
+}
+
 std::optional<std::string> ask_text_entry(
     const PromptLine& line, std::string_view label,
     const std::function<std::string(const std::string&)>& accept) {
-  Field field(line, label);
-  field.show_text();
-  bool refusal_shown = false;
+  EntryField field(line, label, accept);
   for (;;) {
     std::int16_t scan = 0;
     std::int16_t character = 0;
     Kgetkey(scan, character);
-    if (character == 0 && scan == pc::keys::Resize.scan) continue;
-    // A refusal stands until the next key, which then goes to the field.
-    if (refusal_shown) {
-      refusal_shown = false;
-      field.show_text();
-    }
-    if (character == pc::keys::Esc.character) return std::nullopt;
-    if (character == pc::keys::Enter.character) {
-      if (field.text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-      const std::string refusal = accept(field.text);
-      if (refusal.empty()) return field.text;
-      field.show_refusal(refusal);
-      refusal_shown = true;
-    } else if (character == pc::keys::Backspace.character) {
-      if (!field.text.empty()) field.text.pop_back();
-      field.show_text();
-    } else if (printable(character) && field.text.size() < kLongestText) {
-      field.text += static_cast<char>(character);
-      field.show_text();
-    }
+    const EntryField::State state =
+        field.take({static_cast<std::uint8_t>(scan), static_cast<std::uint8_t>(character)});
+    if (state == EntryField::State::Cancelled) return std::nullopt;
+    if (state == EntryField::State::Accepted) return field.text();
   }
 }
 

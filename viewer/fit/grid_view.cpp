@@ -398,57 +398,7 @@ void GridView::show_message(const std::string& text) {
   prompt(line, false);
 }
 
-bool GridView::confirm_quit() {
-  Vcuron();
-  prompt(quit_question_, false);
-  std::int16_t scan = 0;
-  std::int16_t character = 0;
-  // A resize is no answer; the screen is laid out again after the question.
-  do {
-    Kgetkey(scan, character);
-  } while (character == 0 && scan == pc::keys::Resize.scan);
-  const bool yes = character == 'Y' || character == 'y';
-  Wprint(grid_, yes ? "Y`" : "N`");
-  clear_prompt();
-  Vcuroff();
-  return yes;
-}
-
-void GridView::go_to() {
-  Vcuron();
-  const auto read_label = [&](const char* text, std::int64_t first, std::int64_t count,
-                              std::int64_t& index) {
-    Wprint(grid_, text);
-    std::int16_t status = 0;
-    std::int64_t label = WgetI8S(grid_, status);
-    if (status == 1) return false;
-    if (status == -1) {
-      message_ = "Not a number";
-      return false;
-    }
-    if (status == 0 && label == 0 && first > 0) {
-      // An empty entry is the first row or column, shown where the cursor stands.
-      label = first;
-      Wprint(grid_, terminated(integer_text(label, 0)));
-    }
-    if (status == -2 || label < first || label > first + count - 1) {
-      message_ =
-          "Out of range: " + integer_text(first, 0) + " to " + integer_text(first + count - 1, 0);
-      return false;
-    }
-    index = label - first + 1;
-    return true;
-  };
-  prompt(" Go To Row: ", true);
-  std::int64_t row = 0;
-  std::int64_t col = 0;
-  // Rows not yet counted are waited for.
-  const std::int64_t rows = loading_.loading() ? engine::kMaxCount : matrix_.rows;
-  const bool chosen = read_label("`", matrix_.first_row_label, rows, row) &&
-                      read_label(" Col: `", matrix_.first_col_label, matrix_.cols, col);
-  clear_prompt();
-  Vcuroff();
-  if (!chosen) return;
+void GridView::go_to(std::int64_t row, std::int64_t col) {
   if (row > matrix_.rows) {
     if (!wait_for_rows(row - 1)) return;
     if (row > matrix_.rows) {
@@ -474,19 +424,24 @@ void GridView::highlight(std::int64_t row, std::int64_t col) {
   }
 }
 
-void GridView::edit() {
+bool GridView::editable() {
   if (matrix_.read_only) {
     message_ = "Read-only: nothing is stored";
-    return;
+    return false;
   }
   if (cells_.masked(view_.current_row(), view_.current_col())) {
     message_ = "Masked element: nothing is stored";
-    return;
+    return false;
   }
-  Vcuron();
+  return true;
+}
+
+PromptLine GridView::prompt_line() const {
   // The prompt row of the grid window, whose frame stands on screen row 3 and column 0.
-  const PromptLine line{3 + geometry_.prompt_row, 1, geometry_.interior, normal_};
-  const CellEntry entry = ask_cell_entry(line, " Enter Cell Value: ", matrix_.kind);
+  return {3 + geometry_.prompt_row, 1, geometry_.interior, normal_};
+}
+
+void GridView::end_edit(const CellEntry& entry) {
   const bool typed = entry.outcome == CellEntry::Outcome::Number;
   engine::SourceResult result;
   if (typed) {
@@ -498,8 +453,6 @@ void GridView::edit() {
     result = cells_.store(row, column, entry.bytes.data());
     if (result.ok) undo_.record(row, column, before);
   }
-  clear_prompt();
-  Vcuroff();
   if (!result.message.empty()) message_ = result.message;
   // A stored value with a note changed more than its own cell (the mirror of a symmetric
   // matrix): the visible block is read again so every changed cell shows its value.

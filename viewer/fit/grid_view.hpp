@@ -13,6 +13,7 @@
 #include "find_query.hpp"
 #include "fit_cell_texts.hpp"
 #include "fit_columns.hpp"
+#include "fit_entry_field.hpp"
 #include "fit_layout.hpp"
 #include "fit_loading.hpp"
 #include "fit_navigate.hpp"
@@ -44,16 +45,22 @@ class GridView final : public ScreenView {
   // The commands.
   // Arrows, PgUp, PgDn, Ctrl+Left/Right, Home, End by scan code.
   void move(std::uint8_t scan);
-  void go_to();
+  // G's prompt chose element (row, col), counted from 1: a row not yet counted is waited
+  // for, then highlighted.
+  void go_to(std::int64_t row, std::int64_t col);
   // Moves the highlight to element (row, col), counted from 1, as GoTo does.
   void highlight(std::int64_t row, std::int64_t col);
-  void edit();
+  // E: false, with the reason on the prompt line, when the highlighted cell takes no Edit.
+  bool editable();
+  // E's prompt ended: a number read goes into the highlighted cell (and the Undo journal),
+  // and the cell shows again.
+  void end_edit(const CellEntry& entry);
   void undo();
   // A file another program writes shows its new values.
   void read_again() { redraw(); }
   // F, < and >: another number format, fewer or more digits.
   void change_format(std::uint8_t key);
-  bool confirm_quit();
+  const std::string& quit_question() const { return quit_question_; }
   // Lays the screen out again after a dialog: whatever it wrote outside the prompt line
   // on a small screen (a field runs past the window's edge, an answer at the edge scrolls
   // the grid up) is gone.
@@ -79,6 +86,10 @@ class GridView final : public ScreenView {
   void prompt(const std::string& text, bool with_cancel);
   void clear_prompt();
   void show_message(const std::string& text);
+  // The grid window, whose prompt line the prompts write on, and that line on the screen.
+  std::uint16_t grid_window() const { return grid_; }
+  PromptLine prompt_line() const;
+  bool loading() const { return loading_.loading(); }
   const Geometry& geometry() const { return geometry_; }
 
   int screen_width() const { return geometry_.width; }
