@@ -4,6 +4,8 @@
 # python3 -m matview on the CSV) and for sc on a 10 x 10 sheet, in one run, each on its own
 # 80 x 25 pseudo-terminal, the programs taking turns; medians of N runs. The first screen
 # ends with the last byte of the program's first burst of output (nothing more for 300 ms).
+# Beside the wall time: the program's own time on a processor up to then and its page
+# faults, which a loaded machine hardly changes (the wall time it does).
 # Usage: bench/startup_vs_sc.sh [MATVIEW] [N]     (sc: the Debian package sc)
 set -euo pipefail
 program=$(realpath "${1:-build/cli/matview}")
@@ -37,7 +39,8 @@ with open(f"{folder}/m.sc", "w") as f:
             f.write(f"let {chr(ord('A') + c)}{r} = {values[r][c]}\n")
 
 def first_screen(argv, environment):
-    """Milliseconds to the end of the first burst of output, and VmHWM in kB."""
+    """Milliseconds to the end of the first burst of output, VmHWM in kB, milliseconds on a
+    processor and minor page faults up to then."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "TERM": "xterm",
@@ -67,10 +70,17 @@ def first_screen(argv, environment):
             peak = next(int(l.split()[1]) for l in status if l.startswith("VmHWM"))
     except (OSError, StopIteration):
         peak = float("nan")
+    try:
+        with open(f"/proc/{child.pid}/schedstat") as schedstat:
+            on_cpu = int(schedstat.read().split()[0]) / 1e6
+        with open(f"/proc/{child.pid}/stat") as stat:
+            faults = int(stat.read().rsplit(")", 1)[1].split()[7])
+    except (OSError, ValueError, IndexError):
+        on_cpu, faults = float("nan"), float("nan")
     child.send_signal(signal.SIGKILL)
     child.wait()
     os.close(master)
-    return (last - start) * 1000 if last else float("nan"), peak
+    return (last - start) * 1000 if last else float("nan"), peak, on_cpu, faults
 
 subjects = [("matview 10x10 CSV", [program, "m.csv"], {}),
             ("matview 10x10 .npy", [program, "m.npy"], {})]
@@ -85,14 +95,17 @@ for _ in range(runs):
     for name, argv, environment in subjects:
         results[name].append(first_screen(argv, environment))
 
-print(f"first full screen on an 80 x 25 pty and peak resident memory, median of {runs} runs")
-medians = {name: (statistics.median(t for t, _ in r), statistics.median(p for _, p in r))
+print(f"first full screen on an 80 x 25 pty and peak resident memory, median (best) of {runs} runs;")
+print("then the time on a processor and the minor page faults up to the first screen")
+medians = {name: [statistics.median(x[i] for x in r) for i in range(4)]
            for name, r in results.items()}
+bests = {name: min(x[0] for x in r) for name, r in results.items()}
 sc = medians.get("sc 10x10 sheet")
-for name, (ms, kb) in medians.items():
-    line = f"  {name:24} {ms:7.2f} ms {kb / 1024:7.1f} MB"
+for name, (ms, kb, cpu, faults) in medians.items():
+    line = (f"  {name:24} {ms:7.2f} ({bests[name]:6.2f}) ms {kb / 1024:5.1f} MB"
+            f" {cpu:6.2f} ms cpu {faults:5.0f} faults")
     if sc and not name.startswith("sc "):
-        line += f"   {ms / sc[0]:.2f}x and {kb / sc[1]:.2f}x sc's"
+        line += f"   {ms / sc[0]:.2f}x, {kb / sc[1]:.2f}x, {cpu / sc[2]:.2f}x sc's"
     print(line)
 if not sc:
     print("  sc: not installed, no comparison")

@@ -70,8 +70,10 @@ std::string Terminal::start() {
   std::string why;
   streams_ = TerminalStreams::find(why);
   if (!streams_) return why;
-  // The user's locale decides between Unicode glyphs and the ASCII stand-ins.
-  std::setlocale(LC_ALL, "");
+  // The user's locale decides between Unicode glyphs and the ASCII stand-ins: its character
+  // set is all the terminal needs. The other categories stay as they were, so a host's own
+  // number formatting and messages do not change under it (and start-up loads one category).
+  std::setlocale(LC_CTYPE, "");
   streams_->take_standard_streams();
   screen_ = CursesScreen::open(why);
   if (!screen_) {

@@ -28,10 +28,13 @@ std::uint64_t bits_of(const engine::Element& value) {
 void CellTexts::reset(engine::Kind kind, int cell_width) {
   kind_ = kind;
   width_ = static_cast<std::size_t>(cell_width);
-  keys_.assign(kSlots, 0);
+  if (!keys_) keys_ = std::make_unique_for_overwrite<std::uint64_t[]>(kSlots);
+  if (!texts_ || texts_width_ != width_) {
+    texts_ = std::make_unique_for_overwrite<char[]>(kSlots * width_);
+    texts_width_ = width_;
+  }
   used_.assign(kSlots, false);
   next_.assign(kSets, 0);
-  texts_.assign(kSlots * width_, ' ');
 }
 
 void CellTexts::append(std::string& line, const std::optional<engine::Element>& value) {
@@ -52,12 +55,13 @@ void CellTexts::append(std::string& line, const std::optional<engine::Element>& 
     next_[set] = static_cast<std::uint8_t>((next_[set] + 1) % kWays);
     std::string text;
     append_cell(text, kind_, static_cast<int>(width_), value);
-    texts_.replace(slot * width_, width_, text);
+    text.resize(width_, ' ');
+    text.copy(&texts_[slot * width_], width_);
     keys_[slot] = key;
     used_[slot] = true;
   }
   const std::size_t at = slot * width_;
-  line.append(texts_, at, width_);
+  line.append(&texts_[at], width_);
 }
 
 }  // namespace fit

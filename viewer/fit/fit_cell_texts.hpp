@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +30,14 @@ class CellTexts {
   static constexpr std::size_t kSlots = kWays * kSets;
   engine::Kind kind_ = engine::Kind::R8;
   std::size_t width_ = 0;
-  std::vector<std::uint64_t> keys_;
+  // A slot's key and text are read only once it is used: they are allocated once and never
+  // cleared, so the pages of slots the screen never needs are not touched (a small matrix
+  // starts without them).
+  std::unique_ptr<std::uint64_t[]> keys_;
   std::vector<bool> used_;
   std::vector<std::uint8_t> next_;  // per set: the way a new text takes
-  std::string texts_;               // slot k's text at k x width_
+  std::unique_ptr<char[]> texts_;   // slot k's text at k x width_
+  std::size_t texts_width_ = 0;     // the width texts_ was allocated for
 };
 
 }  // namespace fit
