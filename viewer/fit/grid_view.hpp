@@ -119,6 +119,8 @@ class GridView final : public ScreenView {
   // Waits, Esc stopping it, until more than `row` rows (from 0) are counted or the count
   // has ended; false when stopped.
   bool wait_for_rows(std::int64_t row);
+  // Waits, with progress, until the load has ended; false when Esc stopped the wait.
+  bool wait_for_load();
 
   // A source still loading: the rows it has now.
   LoadingMatrix loading_;
