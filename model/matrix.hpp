@@ -70,6 +70,11 @@ struct LoadState {
   std::int64_t rows = 0;
   std::string note;
   bool done = true;
+  // While loading: whether the rows are still being counted (End and GoTo wait for them),
+  // and whether the values shown so far are final. Values not final (entries of a sparse
+  // file still arriving) make Edit, Quit and every pass over the values wait for the end.
+  bool counting = true;
+  bool values_final = true;
 };
 
 // Elements somewhere else (a file, a dataset, another process): the engine asks for the

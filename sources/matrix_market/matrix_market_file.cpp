@@ -5,6 +5,7 @@
 
 #include "file_name.hpp"
 #include "kept_original.hpp"
+#include "market_background.hpp"
 #include "market_edits.hpp"
 #include "market_sources.hpp"
 #include "number_text.hpp"
@@ -26,21 +27,7 @@ class MatrixMarketFile : public OpenedFile {
     return save_as(original_->path());
   }
   std::optional<std::string> save_as(const std::string& target) override {
-    const auto* sparse = dynamic_cast<const MarketSparseSource*>(source_.get());
-    auto error = save_atomically(
-        target,
-        [&](SaveWriter& out) -> std::optional<std::string> {
-          if (original_->intact()) {
-            return write_market_edits(out, original_->path(), original_->fd(), market_,
-                                      source_->edited_places(), sparse);
-          }
-          // Another program wrote into the file read: write the matrix as held.
-          write_matrix_market(out, market_, sparse);
-          return std::nullopt;
-        },
-        &original_->opened());
-    if (!error) source_->mark_saved();
-    return error;
+    return save_market_edits(*original_, market_, *source_, target);
   }
 
   std::unique_ptr<KeptOriginal> original_;
@@ -48,6 +35,44 @@ class MatrixMarketFile : public OpenedFile {
   std::unique_ptr<MarketSource> source_;
   engine::Matrix matrix_;
 };
+
+}  // namespace
+
+std::optional<std::string> save_market_edits(const KeptOriginal& original,
+                                             const MatrixMarket& market, MarketSource& source,
+                                             const std::string& target) {
+  const auto* sparse = dynamic_cast<const MarketSparseSource*>(&source);
+  auto error = save_atomically(
+      target,
+      [&](SaveWriter& out) -> std::optional<std::string> {
+        if (original.intact()) {
+          return write_market_edits(out, original.path(), original.fd(), market,
+                                    source.edited_places(), sparse);
+        }
+        // Another program wrote into the file read: write the matrix as held.
+        write_matrix_market(out, market, sparse);
+        return std::nullopt;
+      },
+      &original.opened());
+  if (!error) source.mark_saved();
+  return error;
+}
+
+std::string market_note(const MatrixMarket& market) {
+  std::string note = market.coordinate
+                         ? "sparse, " + std::to_string(market.entries.size()) + " stored"
+                         : std::string();
+  const auto add = [&](const std::string& part) {
+    note = note.empty() ? part : note + ", " + part;
+  };
+  if (market.symmetry == MarketSymmetry::Symmetric) add("symmetric");
+  if (market.symmetry == MarketSymmetry::SkewSymmetric) add("skew-symmetric");
+  if (market.field == MarketField::Pattern) add("pattern");
+  if (market.summed_repeats) add("repeated entries summed");
+  return note;
+}
+
+namespace {
 
 void write_entry(SaveWriter& out, const MatrixMarket& market, std::int64_t row, std::int64_t col,
                  MarketValue value) {
@@ -97,6 +122,10 @@ void write_matrix_market(SaveWriter& out, const MatrixMarket& market,
 std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const FileOptions& options,
                                                const LoadProgress& progress) {
   auto original = std::make_unique<KeptOriginal>(path);
+  if (regular_file_size(path, original->fd()) >= kMarketBackgroundFrom &&
+      market_banner_is_coordinate(original->fd())) {
+    return open_market_in_background(std::move(original), options);
+  }
   MatrixMarket read = read_matrix_market(path, progress, original->fd());
   auto file = std::make_unique<MatrixMarketFile>(std::move(original), std::move(read));
   const MatrixMarket& market = file->market_;
@@ -113,17 +142,7 @@ std::unique_ptr<OpenedFile> open_matrix_market(const std::string& path, const Fi
   matrix.access = static_cast<engine::BlockSource*>(file->source_.get());
   matrix.read_only = options.read_only || market.field == MarketField::Pattern;
   matrix.title = options.title.empty() ? file_name_of(path) : options.title;
-  std::string note = market.coordinate
-                         ? "sparse, " + std::to_string(market.entries.size()) + " stored"
-                         : std::string();
-  const auto add = [&](const std::string& part) {
-    note = note.empty() ? part : note + ", " + part;
-  };
-  if (market.symmetry == MarketSymmetry::Symmetric) add("symmetric");
-  if (market.symmetry == MarketSymmetry::SkewSymmetric) add("skew-symmetric");
-  if (market.field == MarketField::Pattern) add("pattern");
-  if (market.summed_repeats) add("repeated entries summed");
-  matrix.note = note;
+  matrix.note = market_note(market);
   return file;
 }
 

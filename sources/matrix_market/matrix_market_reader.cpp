@@ -151,14 +151,59 @@ struct ByPlace {
   }
 };
 
+// Sorts the entries by place and sums the repeats, in place or, for a watch whose readers
+// look at the entries meanwhile, in a copy handed over at the end.
+void settle_entries(const std::string& path, MatrixMarket& market, bool in_order,
+                    const MarketReadWatch* watch) {
+  std::vector<SparseEntry> copy;
+  if (watch != nullptr) {
+    if (in_order && std::adjacent_find(market.entries.begin(), market.entries.end(),
+                                       [](const SparseEntry& a, const SparseEntry& b) {
+                                         return a.row == b.row && a.col == b.col;
+                                       }) == market.entries.end()) {
+      return;
+    }
+    copy = market.entries;
+  }
+  auto& entries = watch != nullptr ? copy : market.entries;
+  if (!in_order) std::sort(entries.begin(), entries.end(), ByPlace{});
+  // Repeated places add up, as assembled finite-element matrices mean them to.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (kept > 0 && entries[kept - 1].row == entries[k].row &&
+        entries[kept - 1].col == entries[k].col) {
+      MarketValue& sum = entries[kept - 1].value;
+      if (market.field != MarketField::Integer) {
+        sum.real += entries[k].value.real;
+      } else if (__builtin_add_overflow(sum.integer, entries[k].value.integer, &sum.integer)) {
+        throw file_error(path, "the repeated entries at (" + std::to_string(entries[k].row + 1) +
+                                   ", " + std::to_string(entries[k].col + 1) +
+                                   ") add up beyond 64-bit integers");
+      }
+      market.summed_repeats = true;
+    } else {
+      entries[kept++] = entries[k];
+    }
+  }
+  entries.resize(kept);
+  entries.shrink_to_fit();
+  if (watch != nullptr) watch->settled(std::move(copy));
+}
+
 void read_coordinate(const std::string& path, TextLines& lines, LineFields& size_line,
-                     MatrixMarket& market) {
+                     MatrixMarket& market, const MarketReadWatch* watch) {
   const std::int64_t expected = size_line.count("number of entries", 0);
   size_line.expect_end();
   const bool mirrored = market.symmetry != MarketSymmetry::General;
   // Each entry takes at least four bytes of text, so a lying count reserves no more memory.
+  // Nor do the entries ever outgrow it: their storage stays put while a watch reads it.
   market.entries.reserve(static_cast<std::size_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(expected), lines.file_size() / 4 + 1)));
+  if (watch != nullptr) watch->started(market);
+  // Entries are told to the watch in batches, the first ones soon.
+  constexpr std::size_t kBatch = 4096;
+  std::size_t told = 0;
+  bool in_order = true;
   std::string_view line;
   while (lines.next(line)) {
     if (trim_blanks(line).empty()) continue;
@@ -185,37 +230,21 @@ void read_coordinate(const std::string& path, TextLines& lines, LineFields& size
       throw file_error_at(path, lines.line_number(), 1,
                           "a skew-symmetric matrix has no diagonal entries");
     }
-    market.entries.push_back(
-        {static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), value});
+    const SparseEntry entry{static_cast<std::int32_t>(row), static_cast<std::int32_t>(col), value};
+    if (in_order && !market.entries.empty() && ByPlace{}(entry, market.entries.back()))
+      in_order = false;
+    market.entries.push_back(entry);
+    if (watch != nullptr && market.entries.size() - told >= kBatch) {
+      told = market.entries.size();
+      watch->arrived(told, lines.line_offset() + line.size(), in_order);
+    }
   }
   if (static_cast<std::int64_t>(market.entries.size()) < expected) {
     throw file_error(path, "the file ends after " + std::to_string(market.entries.size()) +
                                " of the " + std::to_string(expected) + " entries");
   }
-  auto& entries = market.entries;
-  if (!std::is_sorted(entries.begin(), entries.end(), ByPlace{})) {
-    std::sort(entries.begin(), entries.end(), ByPlace{});
-  }
-  // Repeated places add up, as assembled finite-element matrices mean them to.
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (kept > 0 && entries[kept - 1].row == entries[k].row &&
-        entries[kept - 1].col == entries[k].col) {
-      MarketValue& sum = entries[kept - 1].value;
-      if (market.field != MarketField::Integer) {
-        sum.real += entries[k].value.real;
-      } else if (__builtin_add_overflow(sum.integer, entries[k].value.integer, &sum.integer)) {
-        throw file_error(path, "the repeated entries at (" + std::to_string(entries[k].row + 1) +
-                                   ", " + std::to_string(entries[k].col + 1) +
-                                   ") add up beyond 64-bit integers");
-      }
-      market.summed_repeats = true;
-    } else {
-      entries[kept++] = entries[k];
-    }
-  }
-  entries.resize(kept);
-  entries.shrink_to_fit();
+  if (watch != nullptr) watch->arrived(market.entries.size(), lines.file_size(), in_order);
+  settle_entries(path, market, in_order, watch);
 }
 
 void read_array(const std::string& path, TextLines& lines, LineFields& size_line,
@@ -295,9 +324,11 @@ bool is_zero(MarketField field, MarketValue value) {
   return field == MarketField::Integer ? value.integer == 0 : value.real == 0;
 }
 
-MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress, int fd) {
+namespace {
+
+void read_market(MatrixMarket& market, const std::string& path, const LoadProgress& progress,
+                 int fd, const MarketReadWatch* watch) {
   TextLines lines(path, fd, progress);
-  MatrixMarket market;
   std::string_view line;
   if (!lines.next(line)) throw file_error(path, "the file is empty");
   read_banner(path, line, market);
@@ -325,11 +356,23 @@ MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& pro
                         "a symmetric or skew-symmetric matrix must be square");
   }
   if (market.coordinate) {
-    read_coordinate(path, lines, size_line, market);
+    read_coordinate(path, lines, size_line, market, watch);
   } else {
     read_array(path, lines, size_line, market);
   }
+}
+
+}  // namespace
+
+MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress, int fd) {
+  MatrixMarket market;
+  read_market(market, path, progress, fd, nullptr);
   return market;
+}
+
+void read_matrix_market(MatrixMarket& market, const std::string& path, const LoadProgress& progress,
+                        int fd, const MarketReadWatch& watch) {
+  read_market(market, path, progress, fd, &watch);
 }
 
 }  // namespace sources

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,9 +52,27 @@ std::optional<MarketValue> negated(MarketField field, MarketValue value);
 // Whether a value is zero.
 bool is_zero(MarketField field, MarketValue value);
 
+// Who watches a coordinate file's entries arrive (a view while the file loads). Entries go
+// into market.entries in the file's order, and its storage never moves until the end:
+// entries [0, count) may be read at once by another thread after `arrived` says so.
+struct MarketReadWatch {
+  // The banner and the size line are read; entries.data() is where the entries will lie.
+  std::function<void(const MatrixMarket& market)> started;
+  // `count` entries are in place, read from the file's first `bytes`; in_order: so far
+  // every entry lies after the one before it by column, then row.
+  std::function<void(std::size_t count, std::uint64_t bytes, bool in_order)> arrived;
+  // The entries sorted and their repeats summed, to take the place of market.entries once
+  // no reader looks at the old ones. Not called when the file's order was already that.
+  std::function<void(std::vector<SparseEntry> settled)> settled;
+};
+
 // Reads the file; throws FileError naming path, line and column, or LoadCancelled.
 // Reads the open fd instead when one is given.
 MatrixMarket read_matrix_market(const std::string& path, const LoadProgress& progress = {},
                                 int fd = -1);
+// The same into `market` (empty), told to the watch as it goes: market then stays where it
+// is, as the watch's readers need.
+void read_matrix_market(MatrixMarket& market, const std::string& path, const LoadProgress& progress,
+                        int fd, const MarketReadWatch& watch);
 
 }  // namespace sources

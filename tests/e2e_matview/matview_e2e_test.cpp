@@ -201,20 +201,18 @@ TEST_F(Matview, HelpAndVersion) {
   EXPECT_NE(session->screen().find("matview 0."), std::string::npos) << session->screen();
 }
 
-// About 400 MB of Matrix Market entries: long enough to load for the progress bar to
-// appear. (A large CSV file no longer loads before its first screen: it is read lazily.)
+// About 230 MB of dense Matrix Market values: long enough to load for the progress bar to
+// appear. (Large CSV and coordinate files no longer load before their first screen: they are
+// read lazily or in the background; a dense one is still read whole.)
 std::string write_large_market(const std::filesystem::path& folder) {
   const std::string path = (folder / "large.mtx").string();
   constexpr int kRows = 2000000;
   constexpr int kCols = 6;
   std::ofstream out(path, std::ios::binary);
-  out << "%%MatrixMarket matrix coordinate real general\n"
-      << kRows << ' ' << kCols << ' ' << std::int64_t{kRows} * kCols << '\n';
+  out << "%%MatrixMarket matrix array real general\n" << kRows << ' ' << kCols << '\n';
   std::string block;
-  for (int i = 1; i <= kRows; ++i) {
-    for (int j = 1; j <= kCols; ++j) {
-      block += std::to_string(i) + ' ' + std::to_string(j) + " 1.2345678901234567\n";
-    }
+  for (std::int64_t i = 0; i < std::int64_t{kRows} * kCols; ++i) {
+    block += "1.2345678901234567\n";
     if (block.size() > (1 << 20)) {
       out << block;
       block.clear();

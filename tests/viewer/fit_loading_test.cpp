@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "engine_session.hpp"
 
@@ -93,6 +94,74 @@ TEST_F(EngineTest, GoToARowNotYetCountedWaitsForIt) {
   EXPECT_NE(shot(1).joined().find("Out of range: 1 to 1000000"), std::string::npos)
       << shot(1).joined();
   EXPECT_NE(shot(1).inside(1).find("R: 500000 C: 2"), std::string::npos) << shot(1).inside(1);
+}
+
+// A sparse file still loading: 200 x 4, its rows known; cell values row * 10 + column
+// once their entries arrive (the first 20 rows at once, the rest at the end), 0 before.
+// The load ends after `waits_to_end` waits of about their milliseconds each.
+class ArrivingSource : public engine::BlockSource {
+ public:
+  engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
+                                  std::int64_t cols, void* out) override {
+    auto* cells = static_cast<double*>(out);
+    for (std::int64_t c = 0; c < cols; ++c)
+      for (std::int64_t r = 0; r < rows; ++r)
+        cells[r + c * rows] =
+            done() || row + r < 20 ? static_cast<double>((row + r + 1) * 10 + col + c + 1) : 0;
+    return engine::SourceResult::success();
+  }
+  engine::SourceResult write_cell(std::int64_t row, std::int64_t col, const void*) override {
+    writes.push_back({row, col, done()});
+    return engine::SourceResult::success();
+  }
+  std::optional<engine::LoadState> load_state() override {
+    engine::LoadState state{200, done() ? "sparse, 800 stored" : "loading 10%; sparse", done()};
+    state.counting = false;
+    state.values_final = done();
+    return state;
+  }
+  void wait_for_row(std::int64_t, int milliseconds) override {
+    ++waits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(milliseconds, 1)));
+  }
+  bool done() const { return waits >= waits_to_end; }
+
+  struct Write {
+    std::int64_t row, col;
+    bool after_load;
+  };
+  std::vector<Write> writes;
+  int waits = 0;
+  int waits_to_end = 60;
+};
+
+engine::Matrix arriving_matrix(ArrivingSource& source) {
+  engine::Matrix m;
+  m.kind = engine::Kind::R8;
+  m.rows = 200;
+  m.cols = 4;
+  m.access = &source;
+  m.title = "big.mtx";
+  return m;
+}
+
+TEST_F(EngineTest, ArrivingValuesShowWhileEditAndQuitWaitForTheLoad) {
+  ArrivingSource source;
+  terminal(80, 25);
+  // Moving and End need no wait; Edit waits, the value typed meanwhile goes to the prompt.
+  script({Snap, End, Snap, "E5", Enter, Snap, "QY"});
+  run(arriving_matrix(source));
+  EXPECT_NE(shot(0).inside(1).find("200 Rows 4 Cols  (loading 10%; sparse)"), std::string::npos)
+      << shot(0).inside(1);
+  EXPECT_NE(shot(0).joined().find("14"), std::string::npos);
+  EXPECT_EQ(source.waits, 60);
+  EXPECT_NE(shot(1).inside(1).find("R: 200 C: 4"), std::string::npos) << shot(1).inside(1);
+  // Row 200 has not arrived: it shows 0 (the file stores nothing there yet).
+  EXPECT_NE(shot(1).inside(1).find("= 0"), std::string::npos) << shot(1).inside(1);
+  ASSERT_EQ(source.writes.size(), 1u);
+  EXPECT_TRUE(source.writes[0].after_load);
+  EXPECT_EQ(source.writes[0].row, 199);
+  EXPECT_NE(shot(2).inside(1).find("(sparse, 800 stored)"), std::string::npos) << shot(2).inside(1);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ ViewStep GoToPrompt::handle_key(pc::KeyPair key) {
   const engine::Matrix& m = grid_.matrix();
   if (!reading_col_) {
     // Rows not yet counted are waited for.
-    const std::int64_t rows = grid_.loading() ? engine::kMaxCount : m.rows;
+    const std::int64_t rows = grid_.counting() ? engine::kMaxCount : m.rows;
     if (!read_label(m.first_row_label, rows, row_)) return close(false);
     reading_col_ = true;
     start_field(" Col: `");

@@ -102,13 +102,18 @@ ViewStep GridView::handle_key(pc::KeyPair key) {
   machine_.colour_plane().clear();
   const Command* command = command_for(key);
   if (command == nullptr) return ViewStep::stay();
+  // Esc during the wait stops the wait and the command, not the load.
+  if (loading_.values_pending() && waits_for_final_values(command->name) && !wait_for_load()) {
+    return ViewStep::stay();
+  }
   // As typed: n and N, m and M are different commands of one entry.
   return command->handler(*this, key);
 }
 
 void GridView::move(std::uint8_t scan) {
   // The last row is the last one there is.
-  if (scan == pc::keys::End.scan && loading_.loading() && !wait_for_rows(engine::kMaxCount)) return;
+  if (scan == pc::keys::End.scan && loading_.counting() && !wait_for_rows(engine::kMaxCount))
+    return;
   const Step step = navigate(view_, scan, matrix_.rows, matrix_.cols);
   if (step.ending == Ending::Move) {
     draw_cell(view_.row, view_.col, false);
@@ -129,6 +134,18 @@ bool GridView::wait_for_rows(std::int64_t row) {
                         return matrix_.rows > row || !loading_.loading();
                       },
                       [&] { return matrix_.note + " " + integer_text(matrix_.rows, 0); }};
+  const bool waited = run_long_work(work) == WorkEnd::Finished;
+  repaint();
+  return waited;
+}
+
+bool GridView::wait_for_load() {
+  const LongWork work{[&] {
+                        loading_.wait_for_row(engine::kMaxCount, 5);
+                        loading_.update();
+                        return !loading_.loading();
+                      },
+                      [&] { return matrix_.note; }};
   const bool waited = run_long_work(work) == WorkEnd::Finished;
   repaint();
   return waited;

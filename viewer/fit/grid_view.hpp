@@ -89,7 +89,8 @@ class GridView final : public ScreenView {
   // The grid window, whose prompt line the prompts write on, and that line on the screen.
   std::uint16_t grid_window() const { return grid_; }
   PromptLine prompt_line() const;
-  bool loading() const { return loading_.loading(); }
+  // Rows still being counted: GoTo takes any row and waits for it.
+  bool counting() const { return loading_.counting(); }
   const Geometry& geometry() const { return geometry_; }
 
   int screen_width() const { return geometry_.width; }
@@ -130,6 +131,8 @@ class GridView final : public ScreenView {
   // Waits, Esc stopping it, until more than `row` rows (from 0) are counted or the count
   // has ended; false when stopped.
   bool wait_for_rows(std::int64_t row);
+  // Waits, with progress, until the load has ended; false when Esc stopped the wait.
+  bool wait_for_load();
 
   // A source still loading: the rows it has now.
   LoadingMatrix loading_;
