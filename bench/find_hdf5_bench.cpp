@@ -78,18 +78,20 @@ double children_peak_mb() {
   return total;
 }
 
-// The library alone: every element, a band of whole chunks at a time.
+// The library alone: every element, `band_rows` rows at a time (kChunk: bands of whole
+// chunks, the library's best case; 128: the 8 MB bands Find asks a source for).
 void H5DreadInRowBlocks(benchmark::State& state) {
   make_file(path());
+  const auto band_rows = static_cast<hsize_t>(state.range(0));
   const hid_t file = H5Fopen(path().c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
   const hid_t dataset = H5Dopen2(file, "/grid", H5P_DEFAULT);
   const hid_t space = H5Dget_space(dataset);
-  const hsize_t band[2] = {kChunk, kChunkedCols};
+  const hsize_t band[2] = {band_rows, kChunkedCols};
   const hid_t memory = H5Screate_simple(2, band, nullptr);
-  std::vector<double> buffer(kChunk * kChunkedCols);
+  std::vector<double> buffer(band_rows * kChunkedCols);
   for (auto _ : state) {
     std::size_t nans = 0;
-    for (hsize_t top = 0; top < kChunkedRows; top += kChunk) {
+    for (hsize_t top = 0; top < kChunkedRows; top += band_rows) {
       const hsize_t start[2] = {top, 0};
       H5Sselect_hyperslab(space, H5S_SELECT_SET, start, nullptr, band, nullptr);
       H5Dread(dataset, H5T_NATIVE_DOUBLE, memory, space, H5P_DEFAULT, buffer.data());
@@ -104,7 +106,11 @@ void H5DreadInRowBlocks(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (std::int64_t{1} << 30));
   state.counters["peak_rss_MB"] = peak_rss_mb();
 }
-BENCHMARK(H5DreadInRowBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(H5DreadInRowBlocks)
+    ->Arg(static_cast<std::int64_t>(kChunk))
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // matview: Find nan from the first element, through the reader process as the viewer opens
 // the file.

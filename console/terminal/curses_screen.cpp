@@ -105,9 +105,9 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   sigaction(SIGTSTP, nullptr, &state->suspend_action);
   sigaction(SIGWINCH, nullptr, &state->resize_action);
   // 24-bit colour when COLORTERM says so, whatever TERM's own entry counts.
-  const std::optional<DirectColourEntry> direct = direct_colour_entry();
+  const std::optional<terminfo::DirectColourEntry> direct = terminfo::direct_colour_entry();
   {
-    const ScopedTerminfo terminfo(direct);
+    const terminfo::ScopedTerminfo scoped(direct);
     state->screen = newterm(direct ? direct->name.c_str() : nullptr, stdout, stdin);
   }
   if (state->screen == nullptr && direct) state->screen = newterm(nullptr, stdout, stdin);

@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 extern char** environ;
 
-namespace term {
+namespace terminfo {
 
 namespace {
 
@@ -146,4 +147,4 @@ ScopedTerminfo::~ScopedTerminfo() {
   }
 }
 
-}  // namespace term
+}  // namespace terminfo

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace term {
+namespace terminfo {
 
 // A terminal type to start curses with and the terminfo folder that holds it.
 struct DirectColourEntry {
@@ -38,4 +38,4 @@ class ScopedTerminfo {
   std::optional<std::string> previous_;
 };
 
-}  // namespace term
+}  // namespace terminfo
