@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,9 +111,15 @@ std::optional<DirectColourEntry> direct_colour_entry() {
   const std::optional<std::filesystem::path> folder = cache_folder();
   if (!folder) return std::nullopt;
   DirectColourEntry entry{std::string(type) + "-rgb", folder->string()};
+  // Looked for as a file: curses remembers the folders its first search found, so the
+  // folder is not searched before the entry is in it.
   const auto made = [&entry] {
-    ScopedTerminfo scoped(entry);
-    return colours_of(entry.name).direct;
+    std::error_code ignored;
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(entry.name[0]));
+    const std::filesystem::path where(entry.folder);
+    return std::filesystem::exists(where / entry.name.substr(0, 1) / entry.name, ignored) ||
+           std::filesystem::exists(where / hex / entry.name, ignored);
   };
   if (made()) return entry;
 
