@@ -12,6 +12,7 @@
 
 #include "pc/machine.hpp"
 #include "terminal/curses_display.hpp"
+#include "terminal/direct_colour.hpp"
 #include "terminal/emergency_restore.hpp"
 #include "terminal/lean_attributes.hpp"
 #include "terminal/presenter.hpp"
@@ -103,7 +104,13 @@ std::unique_ptr<CursesScreen> CursesScreen::open(std::string& error) {
   std::fflush(stdout);
   sigaction(SIGTSTP, nullptr, &state->suspend_action);
   sigaction(SIGWINCH, nullptr, &state->resize_action);
-  state->screen = newterm(nullptr, stdout, stdin);
+  // 24-bit colour when COLORTERM says so, whatever TERM's own entry counts.
+  const std::optional<terminfo::DirectColourEntry> direct = terminfo::direct_colour_entry();
+  {
+    const terminfo::ScopedTerminfo scoped(direct);
+    state->screen = newterm(direct ? direct->name.c_str() : nullptr, stdout, stdin);
+  }
+  if (state->screen == nullptr && direct) state->screen = newterm(nullptr, stdout, stdin);
   if (state->screen == nullptr) {
     state->restore_signals();
     emergency::remove_handlers();

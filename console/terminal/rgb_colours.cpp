@@ -86,7 +86,12 @@ int nearest_basic(Rgb c, int count) {
 }  // namespace
 
 int colour_number(std::uint32_t rgb, int colours) {
-  if (colours >= kDirectColours) return static_cast<int>(rgb & 0xFFFFFF);
+  if (colours >= kDirectColours) {
+    // Numbers below 16 name the basic and bright colours, which a theme may change: a colour
+    // that small (blue alone, at most 15) takes one step of red it cannot be told by.
+    const auto direct = static_cast<int>(rgb & 0xFFFFFF);
+    return direct < 16 ? direct | 0x010000 : direct;
+  }
   const Rgb c = split(rgb);
   if (colours >= 256) return nearest_of_256(c);
   return nearest_basic(c, colours >= 16 ? 16 : 8);

@@ -1,6 +1,7 @@
-// A 24-bit colour as the nearest colour a terminal has: itself on a direct-colour terminal,
-// the 6x6x6 cube or the grey ramp of a 256-colour one, the nearest of the eight or sixteen
-// basic colours otherwise. Colour numbers are curses's (1 red, 4 blue).
+// A 24-bit colour as the nearest colour a terminal has: itself on a direct-colour terminal
+// (whose numbers below 16 stay the basic and bright colours), the 6x6x6 cube or the grey
+// ramp of a 256-colour one, the nearest of the eight or sixteen basic colours otherwise. Colour
+// numbers are curses's (1 red, 4 blue).
 #pragma once
 
 #include <cstdint>

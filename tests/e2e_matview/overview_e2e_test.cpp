@@ -1,6 +1,6 @@
 // The overview and the heat colours on a real terminal: matview --overview in a private tmux
-// server, with 256 colours (half blocks in the palette's colours) and without colours
-// (density characters), then the grid with H.
+// server, with 256 colours (half blocks in the palette's colours), 24-bit colours (COLORTERM)
+// and without colours (density characters), then the grid with H.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +86,50 @@ TEST_F(OverviewE2e, HalfBlocksInThePalettesColours) {
     int coloured = 0;
     for (const auto& row : grid)
       for (const auto& cell : row) coloured += cell.background >= 16 ? 1 : 0;
+    return coloured > 8 * 8;
+  })) << session->screen();
+  quit();
+}
+
+TEST_F(OverviewE2e, TwentyFourBitColoursWhenColortermSaysSo) {
+  // TERM names a 256-colour entry, as most terminals with 24-bit colour set it.
+  e2e::SessionOptions options;
+  options.environment = {"COLORTERM=truecolor", "XDG_CACHE_HOME=" + (folder / "cache").string()};
+  session = std::make_unique<TmuxSession>(
+      std::vector<std::string>{MATVIEW_PROGRAM, "--overview", path}, options);
+  ASSERT_TRUE(session->wait_for_text("Overview: max |x|, linear")) << session->screen();
+  session->settle();
+  const auto cells = session->styled_screen();
+  std::vector<int> diagonal;
+  for (int r = 1; r < 4; ++r) {
+    for (int c = 2; c < 8; ++c) {
+      const e2e::StyledCell& cell =
+          cells[static_cast<std::size_t>(1 + r)][static_cast<std::size_t>(c)];
+      EXPECT_NE(cell.foreground & e2e::kDirectColour, 0) << r << "," << c;
+      EXPECT_NE(cell.background & e2e::kDirectColour, 0) << r << "," << c;
+      if (2 * r == c) diagonal.push_back(cell.foreground);
+      if (2 * r + 1 == c) diagonal.push_back(cell.background);
+    }
+  }
+  // Values 3 to 8, each its own step of the ramp: no palette merges them.
+  ASSERT_EQ(diagonal.size(), 6u);
+  EXPECT_EQ(std::set<int>(diagonal.begin(), diagonal.end()).size(), 6u);
+  // The header's text keeps the basic colours.
+  EXPECT_LT(cells[0][2].foreground, 16);
+  // The entry was made once, in the cache named.
+  bool made = false;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder / "cache"))
+    made = made || file.path().filename().string().ends_with("-rgb");
+  EXPECT_TRUE(made);
+
+  // In the grid, H colours cells in 24-bit colour too.
+  session->send_key("Escape");
+  ASSERT_TRUE(session->wait_for_text("Row/Col")) << session->screen();
+  session->send_key("h");
+  ASSERT_TRUE(session->wait_until([&] {
+    int coloured = 0;
+    for (const auto& row : session->styled_screen())
+      for (const auto& cell : row) coloured += (cell.background & e2e::kDirectColour) != 0;
     return coloured > 8 * 8;
   })) << session->screen();
   quit();

@@ -183,7 +183,9 @@ void apply_sgr(const std::string& parameters, StyledCell& style) {
       (v == 38 ? style.foreground : style.background) = values[i + 2];
       i += 2;
     } else if ((v == 38 || v == 48) && i + 4 < values.size() && values[i + 1] == 2) {
-      i += 4;  // direct colour: not used by the programs under test
+      (v == 38 ? style.foreground : style.background) =
+          kDirectColour | (values[i + 2] << 16) | (values[i + 3] << 8) | values[i + 4];
+      i += 4;
     }
   }
 }

@@ -59,8 +59,12 @@ struct Cursor {
   friend bool operator==(const Cursor&, const Cursor&) = default;
 };
 
+// A direct (24-bit) colour in a StyledCell: this bit with 0xRRGGBB.
+inline constexpr int kDirectColour = 1 << 24;
+
 // One screen cell as tmux holds it. Colours are terminal colour numbers (0-7 normal,
-// 8-15 bright, higher from the 256-colour palette), -1 for the terminal's default.
+// 8-15 bright, higher from the 256-colour palette, kDirectColour | 0xRRGGBB for a 24-bit
+// one), -1 for the terminal's default.
 struct StyledCell {
   std::string glyph;  // UTF-8
   int foreground = -1;

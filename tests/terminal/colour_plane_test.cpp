@@ -53,14 +53,16 @@ TEST(RgbColours, NearestColourOfEachTerminal) {
     int expected;
   } cases[] = {
       {0x123456, term::kDirectColours, 0x123456},
-      {0xFF0000, 256, 196},  // the cube's red
-      {0x000000, 256, 16},   // the cube's black
-      {0x808080, 256, 244},  // the grey ramp
-      {0x5F87AF, 256, 67},   // exactly a cube colour
-      {0xF00000, 16, 9},     // bright red in curses's order
-      {0x0000C0, 16, 4},     // blue
-      {0xF00000, 8, 1},      // red
-      {0xF0F0F0, 8, 7},      // white
+      {0x000000, term::kDirectColours, 0x010000},  // not colour 0, the theme's black
+      {0x00000C, term::kDirectColours, 0x01000C},  // not colour 12, bright blue
+      {0xFF0000, 256, 196},                        // the cube's red
+      {0x000000, 256, 16},                         // the cube's black
+      {0x808080, 256, 244},                        // the grey ramp
+      {0x5F87AF, 256, 67},                         // exactly a cube colour
+      {0xF00000, 16, 9},                           // bright red in curses's order
+      {0x0000C0, 16, 4},                           // blue
+      {0xF00000, 8, 1},                            // red
+      {0xF0F0F0, 8, 7},                            // white
   };
   for (const auto& c : cases)
     EXPECT_EQ(term::colour_number(c.rgb, c.colours), c.expected) << std::hex << c.rgb;

@@ -1,11 +1,13 @@
 // The overview's screens on small matrices with known patterns: every aggregate and scale
 // as colours (one character a bin), the density characters of a terminal without colours,
-// the box, zoom and the element Enter lands on.
+// the box, zoom and the element Enter lands on; Esc heard while a slow source is read.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "overview_support.hpp"
@@ -203,6 +205,38 @@ TEST_F(OverviewPicture, SampledUntilRefinedAndProgressShows) {
   ASSERT_TRUE(settings.whole_range.has_value());
   EXPECT_EQ(settings.whole_range->min, -2);
   EXPECT_EQ(settings.whole_range->max, 1);
+}
+
+// A source that takes a microsecond an element, as a compressed file read in another
+// process might: a pass over it takes seconds.
+class SlowSource : public overview_testing::DenseSource {
+ public:
+  using DenseSource::DenseSource;
+  engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows,
+                                  std::int64_t cols, void* out) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(rows * cols));
+    return DenseSource::read_block(row, col, rows, cols, out);
+  }
+};
+
+TEST_F(OverviewPicture, EscBeforeTheFirstPictureOfASlowSourceIsHeardAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  Dense d(2000, 1000, 1);
+  SlowSource source(d);
+  engine::Matrix m = d.matrix();
+  m.access = &source;
+  overview::OverviewView view(m, machine(), settings);
+  view.draw();
+  // Esc is pressed 30 ms into the exact pass, long before its end.
+  const Clock::time_point pressed = Clock::now() + std::chrono::milliseconds(30);
+  view.refine([pressed] { return Clock::now() >= pressed; });
+  const auto heard = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
+  EXPECT_FALSE(view.scan().done());
+  EXPECT_FALSE(view.scan().sampled());
+  EXPECT_LT(heard.count(), 100);
+  const std::optional<overview::OverviewExit> exit = view.handle_key(pc::keys::Esc);
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_FALSE(exit->to_element);
 }
 
 TEST_F(OverviewPicture, BoxZoomAndTheElementUnderIt) {

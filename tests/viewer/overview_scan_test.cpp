@@ -1,6 +1,7 @@
 // The overview's bins and passes: cuts that cover every element once, layouts that keep
 // the matrix's shape, and the same bin statistics from every path (memory either way round,
-// a block source in blocks of any size, stored entries, refined samples).
+// a block source in blocks of any size, stored entries, refined samples), masked elements
+// left out.
 #include "overview_scan.hpp"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,71 @@ TEST(OverviewScan, SparseSourcesAreReadFromTheirEntries) {
   OverviewScan zoomed_exact(dense, inner);
   zoomed_exact.finish();
   expect_same_bins(zoomed_exact.bins(), zoomed.bins(), "zoomed stored entries");
+}
+
+TEST(OverviewScan, MaskedElementsCountInNoAggregate) {
+  // 8 x 6 in 2 x 2 bins of 4 x 3. Under the mask: a NaN, a zero and huge values in the
+  // top-left bin, and the whole top-right bin.
+  Dense d(8, 6);
+  std::vector<std::uint8_t> mask(48, 0);
+  for (std::int64_t i = 0; i < 8; ++i)
+    for (std::int64_t j = 0; j < 6; ++j) d.at(i, j) = static_cast<double>(i * 6 + j + 1);
+  const auto hide = [&](std::int64_t i, std::int64_t j, double value) {
+    d.at(i, j) = value;
+    mask[static_cast<std::size_t>(i * 6 + j)] = 1;
+  };
+  hide(0, 0, std::numeric_limits<double>::quiet_NaN());
+  hide(1, 1, 1e9);
+  hide(2, 2, -1e9);
+  hide(3, 0, 0);
+  for (std::int64_t i = 0; i < 4; ++i)
+    for (std::int64_t j = 3; j < 6; ++j) hide(i, j, 1e9);
+  engine::Matrix m = d.matrix();
+  m.mask = engine::MemoryAccess{reinterpret_cast<std::byte*>(mask.data()), 6, 1};
+
+  for (const Region region : {Region{0, 0, 8, 6}, Region{1, 1, 6, 4}}) {
+    const auto layout = overview::layout_bins(region, 2, 2, 1);
+    // What each bin holds: its unmasked elements alone.
+    std::vector<BinStats> expected(static_cast<std::size_t>(layout.bin_count()));
+    for (std::int64_t i = 0; i < region.rows; ++i)
+      for (std::int64_t j = 0; j < region.cols; ++j)
+        if (mask[static_cast<std::size_t>((region.row + i) * 6 + region.col + j)] == 0)
+          expected[static_cast<std::size_t>(layout.rows.bin_of(i) * layout.cols.bins +
+                                            layout.cols.bin_of(j))]
+              .add(d.at(region.row + i, region.col + j));
+    const std::string where = "region at " + std::to_string(region.row);
+    OverviewScan exact(m, layout);
+    exact.finish();
+    expect_same_bins(expected, exact.bins(), "exact, " + where);
+    OverviewScan sampled(m, layout, {0, 1024});
+    sampled.finish();
+    expect_same_bins(expected, sampled.bins(), "refined samples, " + where);
+  }
+  OverviewScan whole(m, overview::layout_bins({0, 0, 8, 6}, 2, 2, 1));
+  whole.finish();
+  const BinStats& top_left = whole.bins()[0];
+  EXPECT_EQ(top_left.count, 8);
+  EXPECT_EQ(top_left.nans, 0);
+  EXPECT_EQ(top_left.nonzeros, 8);
+  EXPECT_EQ(top_left.max_abs, 21);
+  EXPECT_EQ(top_left.min, 2);
+  EXPECT_EQ(whole.bins()[1].count, 0);
+
+  // Column-major values with a column-major mask give the same bins.
+  std::vector<double> values_t(48);
+  std::vector<std::uint8_t> mask_t(48);
+  for (std::int64_t i = 0; i < 8; ++i)
+    for (std::int64_t j = 0; j < 6; ++j) {
+      values_t[static_cast<std::size_t>(i + j * 8)] = d.at(i, j);
+      mask_t[static_cast<std::size_t>(i + j * 8)] = mask[static_cast<std::size_t>(i * 6 + j)];
+    }
+  engine::Matrix by_columns = m;
+  by_columns.access = engine::MemoryAccess{reinterpret_cast<std::byte*>(values_t.data()),
+                                           sizeof(double), 8 * std::int64_t{sizeof(double)}};
+  by_columns.mask = engine::MemoryAccess{reinterpret_cast<std::byte*>(mask_t.data()), 1, 8};
+  OverviewScan transposed(by_columns, overview::layout_bins({0, 0, 8, 6}, 2, 2, 1));
+  transposed.finish();
+  expect_same_bins(whole.bins(), transposed.bins(), "column-major mask");
 }
 
 }  // namespace

@@ -96,12 +96,23 @@ DifferenceOutcome difference_statistics(const engine::Matrix& a, const engine::M
                                         const Tolerance& tolerance, const KeepGoing& keep_going) {
   const Load load_a = loader(a.kind);
   const Load load_b = loader(b.kind);
+  // Two matrices of doubles: equal elements (never a difference under tolerances of zero or
+  // more) are passed over without a call per element.
+  const bool doubles = a.kind == engine::Kind::R8 && b.kind == engine::Kind::R8 &&
+                       tolerance.rtol >= 0 && tolerance.atol >= 0;
   DifferenceStatistics s;
   bool any_relative = false;
   const Rect whole{0, 0, a.rows, a.cols};
   const ScanOutcome scan = walk_pair(a, b, &whole, 1, 1, false, keep_going,
                                      [&](const Run& ra, const Run& rb) -> std::int64_t {
                                        for (std::int64_t k = 0; k < ra.count; ++k) {
+                                         if (doubles) {
+                                           double u;
+                                           double v;
+                                           std::memcpy(&u, ra.data + k * ra.stride, sizeof u);
+                                           std::memcpy(&v, rb.data + k * rb.stride, sizeof v);
+                                           if (u == v) continue;
+                                         }
                                          const Pair x = load_a(ra.data + k * ra.stride);
                                          const Pair y = load_b(rb.data + k * rb.stride);
                                          if (!differs(x, y, tolerance)) continue;

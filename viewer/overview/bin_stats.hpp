@@ -10,7 +10,7 @@
 namespace overview {
 
 struct BinStats {
-  std::int64_t count = 0;  // elements seen (NaN included)
+  std::int64_t count = 0;  // elements seen (NaN included; a masked element is never seen)
   std::int64_t nans = 0;
   std::int64_t nonzeros = 0;  // NaN counts as non-zero: it is stored
   double sum = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <optional>
 #include <variant>
 
 #include "element.hpp"
@@ -14,6 +15,9 @@ namespace overview {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// A block read quicker than this doubles the next; slower than kSlowRead halves it.
+constexpr std::chrono::milliseconds kQuickRead{4};
+constexpr std::chrono::milliseconds kSlowRead{16};
 
 template <typename T>
 double load(const std::byte* at) {
@@ -28,9 +32,16 @@ void add_run(const std::byte* at, std::int64_t stride, std::int64_t n, BinStats&
   for (std::int64_t i = 0; i < n; ++i, at += stride) bin.add(load<T>(at));
 }
 
+// A run of any kind. `mask`, when given, holds a byte an element `mask_stride` bytes apart,
+// nonzero where the element is masked: masked elements are left out of the bin entirely.
 void add_run_any(engine::Kind kind, const std::byte* at, std::int64_t stride, std::int64_t n,
-                 BinStats& bin) {
+                 BinStats& bin, const std::byte* mask = nullptr, std::int64_t mask_stride = 0) {
   using engine::Kind;
+  if (mask != nullptr) {
+    for (std::int64_t i = 0; i < n; ++i, at += stride, mask += mask_stride)
+      if (*mask == std::byte{0}) bin.add(element_value(kind, at));
+    return;
+  }
   switch (kind) {
     case Kind::R8:
       return add_run<double>(at, stride, n, bin);
@@ -131,6 +142,11 @@ void OverviewScan::memory_rows(std::int64_t first, std::int64_t count) {
   const auto address = [&](std::int64_t row, std::int64_t col) {
     return access.base + (r.row + row) * access.row_stride + (r.col + col) * access.col_stride;
   };
+  const std::optional<engine::MemoryAccess>& mask = matrix_.mask;
+  const auto mask_at = [&](std::int64_t row, std::int64_t col) -> const std::byte* {
+    if (!mask) return nullptr;
+    return mask->base + (r.row + row) * mask->row_stride + (r.col + col) * mask->col_stride;
+  };
   const std::int64_t last = first + count;
   if (std::llabs(access.col_stride) <= std::llabs(access.row_stride)) {
     for (std::int64_t row = first; row < last; ++row) {
@@ -138,7 +154,8 @@ void OverviewScan::memory_rows(std::int64_t first, std::int64_t count) {
       for (std::int64_t bc = 0; bc < cols.bins; ++bc) {
         const std::int64_t c0 = cols.first(bc);
         add_run_any(matrix_.kind, address(row, c0), access.col_stride, cols.end(bc) - c0,
-                    filling_[static_cast<std::size_t>(br * cols.bins + bc)]);
+                    filling_[static_cast<std::size_t>(br * cols.bins + bc)], mask_at(row, c0),
+                    mask ? mask->col_stride : 0);
       }
     }
   } else {
@@ -148,7 +165,8 @@ void OverviewScan::memory_rows(std::int64_t first, std::int64_t count) {
         const std::int64_t r0 = std::max(first, rows.first(br));
         const std::int64_t r1 = std::min(last, rows.end(br));
         add_run_any(matrix_.kind, address(r0, col), access.row_stride, r1 - r0,
-                    filling_[static_cast<std::size_t>(br * cols.bins + bc)]);
+                    filling_[static_cast<std::size_t>(br * cols.bins + bc)], mask_at(r0, col),
+                    mask ? mask->row_stride : 0);
       }
     }
   }
@@ -160,14 +178,24 @@ void OverviewScan::block_slice() {
   auto* source = std::get<engine::BlockSource*>(matrix_.access);
   const Region& r = layout_.region;
   const std::size_t size = engine::element_size(matrix_.kind);
-  const auto room = static_cast<std::int64_t>(std::max<std::size_t>(1, limits_.block_bytes / size));
+  const auto most = static_cast<std::int64_t>(std::max<std::size_t>(1, limits_.block_bytes / size));
+  // Blocks start small and grow while they read quickly, so a slow source (a compressed file,
+  // a reader in another process) still lets the view look at the keyboard every few
+  // milliseconds, from the very first block on.
+  if (block_elements_ == 0)
+    block_elements_ = std::max<std::int64_t>(1, (64 << 10) / static_cast<std::int64_t>(size));
+  const std::int64_t room = std::min(most, block_elements_);
   const std::int64_t cols = std::min(r.cols - next_col_, room);
   const std::int64_t rows = next_col_ == 0 && cols == r.cols
                                 ? std::clamp<std::int64_t>(room / cols, 1, r.rows - next_row_)
                                 : 1;
   buffer_.resize(static_cast<std::size_t>(rows * cols) * size);
+  const Clock::time_point started = Clock::now();
   const engine::SourceResult result =
       source->read_block(r.row + next_row_, r.col + next_col_, rows, cols, buffer_.data());
+  const auto took = Clock::now() - started;
+  if (took < kQuickRead && room < most) block_elements_ = room * 2;
+  if (took > kSlowRead && room > 1) block_elements_ = room / 2;
   if (!result.ok) {
     failure_ = result.message.empty() ? "The matrix could not be read" : result.message;
     done_ = true;
@@ -213,10 +241,16 @@ void OverviewScan::stored_pass() {
   done_ = true;
 }
 
-bool OverviewScan::sample_at(std::int64_t row, std::int64_t col, double& value) {
+bool OverviewScan::sample_at(std::int64_t row, std::int64_t col, double& value, bool& masked) {
   const std::size_t size = engine::element_size(matrix_.kind);
   const Region& r = layout_.region;
   if (const auto* access = std::get_if<engine::MemoryAccess>(&matrix_.access)) {
+    if (const std::optional<engine::MemoryAccess>& mask = matrix_.mask;
+        mask && *(mask->base + (r.row + row) * mask->row_stride +
+                  (r.col + col) * mask->col_stride) != std::byte{0}) {
+      masked = true;
+      return true;
+    }
     value = element_value(matrix_.kind, access->base + (r.row + row) * access->row_stride +
                                             (r.col + col) * access->col_stride);
     return true;
@@ -233,8 +267,9 @@ bool OverviewScan::sample_at(std::int64_t row, std::int64_t col, double& value) 
   return true;
 }
 
-// The level's samples of one bin: an evenly spread lattice of up to 2^level x 2^level.
-void OverviewScan::sample_bin(std::int64_t bin) {
+// One row of the level's samples of one bin, an evenly spread lattice of up to
+// 2^level x 2^level; true once the bin's last row is read.
+bool OverviewScan::sample_bin_row(std::int64_t bin) {
   const std::int64_t br = bin / layout_.cols.bins;
   const std::int64_t bc = bin % layout_.cols.bins;
   const std::int64_t r0 = layout_.rows.first(br);
@@ -245,17 +280,21 @@ void OverviewScan::sample_bin(std::int64_t bin) {
   const std::int64_t down = std::min(side, h);
   const std::int64_t across = std::min(side, w);
   BinStats& stats = filling_[static_cast<std::size_t>(bin)];
-  for (std::int64_t i = 0; i < down; ++i) {
+  const std::int64_t i = next_sample_row_;
+  {
     const std::int64_t row = r0 + (2 * i + 1) * h / (2 * down);
     for (std::int64_t j = 0; j < across; ++j) {
       double value = 0;
-      if (!sample_at(row, c0 + (2 * j + 1) * w / (2 * across), value)) {
+      bool masked = false;
+      if (!sample_at(row, c0 + (2 * j + 1) * w / (2 * across), value, masked)) {
         done_ = true;
-        return;
+        return true;
       }
-      stats.add(value);
+      if (!masked) stats.add(value);
     }
   }
+  next_sample_row_ = i + 1 < down ? i + 1 : 0;
+  return next_sample_row_ == 0;
 }
 
 bool OverviewScan::advance(Clock::time_point until) {
@@ -278,8 +317,9 @@ bool OverviewScan::advance(Clock::time_point until) {
         stored_pass();
         break;
       case Method::Sampled: {
-        const std::int64_t end = std::min(layout_.bin_count(), next_bin_ + 64);
-        for (; next_bin_ < end && !done_; ++next_bin_) sample_bin(next_bin_);
+        // A row of one bin's samples between looks at the clock: at deep levels a bin alone
+        // is thousands of reads.
+        if (sample_bin_row(next_bin_)) ++next_bin_;
         if (done_ || next_bin_ < layout_.bin_count()) break;
         shown_ = filling_;
         ++levels_done_;

@@ -55,8 +55,10 @@ class OverviewScan {
   void memory_rows(std::int64_t first, std::int64_t count);
   void block_slice();
   void stored_pass();
-  void sample_bin(std::int64_t bin);
-  bool sample_at(std::int64_t row, std::int64_t col, double& value);
+  bool sample_bin_row(std::int64_t bin);
+  // The element as a double, or masked (a masked array's element left out); false when the
+  // source failed.
+  bool sample_at(std::int64_t row, std::int64_t col, double& value, bool& masked);
   BinStats& bin_at(std::int64_t row, std::int64_t col);
 
   const engine::Matrix& matrix_;
@@ -73,10 +75,13 @@ class OverviewScan {
   // Exact passes: the next row (and column, for blocks wider than the buffer) to read.
   std::int64_t next_row_ = 0;
   std::int64_t next_col_ = 0;
+  // Elements asked of a block source at once: grows while reads are quick.
+  std::int64_t block_elements_ = 0;
   // Sampled: the level (samples per bin side 2^level) and the next bin of it.
   int level_ = 0;
   int levels_done_ = 0;
   std::int64_t next_bin_ = 0;
+  std::int64_t next_sample_row_ = 0;
 };
 
 }  // namespace overview
