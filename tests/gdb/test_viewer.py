@@ -135,3 +135,21 @@ def test_types_named_and_exact_in_the_header():
     assert c8.startswith("c8 complex64 2 Rows") and c8.endswith("= 3-4j  R: 0 C: 0"), c8
     assert f2.startswith("f2 float16 3 Rows"), f2
     assert i1.startswith("i1 int8 3 Rows") and i1.endswith("= -1  R: 1 C: 0"), i1
+
+
+def test_diff_edits_reach_the_first_array_only():
+    # Row 0, column 2 of a, where b holds 2.5: the edit makes them equal.
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up",
+        *scripted(["<Right>", "<Right>", "E", "2.5", "<Enter>", "Q", "Y"],
+                  "matview a --diff b --atol 0.01"), "continue"], fake_viewer=False)
+    (screen,) = screens(out)
+    assert " a float64 3 Rows 4 Cols" in screen, screen
+    assert "after 2.50 2.50 0.00" in out, out + err
+
+
+def test_diff_of_another_shape_is_one_line():
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up", "matview a --diff wide"], fake_viewer=False)
+    assert err.endswith("The shapes differ: 3 x 4 and 4 x 3.\n"), err
+    assert "Traceback" not in out + err
