@@ -43,7 +43,10 @@ def prepare(argument, debugger):
         raise CommandError(str(error)) from None
     prepared = _prepare_one(args, debugger)
     if args.diff is not None:
-        prepared.compared = _prepare_one(replace(args, expression=args.diff), debugger)
+        try:
+            prepared.compared = _prepare_one(replace(args, expression=args.diff), debugger)
+        except CommandError as error:  # say which of the two it is about
+            raise CommandError(f"--diff {args.diff}: {error}") from None
         prepared.rtol, prepared.atol = args.rtol, args.atol
     return prepared
 

@@ -209,7 +209,7 @@ def test_a_core_file_opens_read_only(tmp_path):
 
 
 def nan_as_text(values):
-    return [str(v) for v in values]
+    return [repr(float(v)) for v in values]
 
 
 def test_diff_reads_both_arrays_the_same_way():
@@ -268,8 +268,8 @@ def test_diff_reads_both_arrays_the_same_way():
         ("m --rtol 1e-3", "--rtol and --atol are the tolerances of --diff"),
         ("m --diff m --atol -1", "--atol takes a number of 0 or more"),
         ("m --diff m --rtol=nan", "--rtol takes a number of 0 or more"),
-        ("m --diff nosuch", 'No symbol "nosuch" in current context.'),
-        ("p 6 5 --diff scalar", "scalar is not an array: its type is int."),
+        ("m --diff nosuch", '--diff nosuch: No symbol "nosuch" in current context.'),
+        ("p 6 5 --diff scalar", "--diff scalar: ROWS and COLS are for pointers"),
     ]),
     ("gdb_program_vectors_cpp", ["break stop_here", "run", "up"], [
         ("empty", "empty has no elements."),

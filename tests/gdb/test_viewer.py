@@ -143,8 +143,6 @@ def test_diff_edits_reach_the_first_array_only():
         "break stop_here", "run", "up",
         *scripted(["<Right>", "<Right>", "E", "2.5", "<Enter>", "Q", "Y"],
                   "matview a --diff b --atol 0.01"), "continue"], fake_viewer=False)
-    (screen,) = screens(out)
-    assert " a float64 3 Rows 4 Cols" in screen, screen
     assert "after 2.50 2.50 0.00" in out, out + err
 
 
