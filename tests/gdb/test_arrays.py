@@ -217,7 +217,8 @@ def test_diff_reads_both_arrays_the_same_way():
     read only, with the tolerances."""
     out, err = run_gdb(program("gdb_program_compare_c"), [
         "break stop_here", "run", "up", "matview a --diff b --rtol 1e-6 --atol=0.01",
-        "matview pa 4 3 --order F --diff pb"])
+        "matview pa 4 3 --order F --diff pb", "help matview"])
+    assert "[--diff EXPR2 [--rtol R] [--atol A]]" in out, out
     plain, pointers = views(out)
     b = [10 * i + j for i in range(3) for j in range(4)]  # row-major, as in memory
     b[2], b[7], b[9], b[11] = 2.5, 13.001, -21, float("nan")
