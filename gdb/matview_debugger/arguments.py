@@ -84,13 +84,14 @@ _OPTIONS = ("--order", "--at", "--diff", "--rtol", "--atol")
 
 
 def _tolerance(option, value):
-    """A tolerance as numpy takes it: a number, 0 or more."""
+    """A tolerance as the matview program takes it: a finite number, 0 or more."""
     try:
         number = float(value)
     except ValueError:
         number = math.nan
-    if not number >= 0:
-        raise UsageError(f"{option} takes a number of 0 or more, such as {option} 1e-9.")
+    if not (math.isfinite(number) and number >= 0):
+        raise UsageError(f"{option} takes a number of 0 or more, such as {option} 1e-6: "
+                         f"'{value}'.")
     return number
 
 

@@ -32,10 +32,39 @@ class Recorder:
         self.data[key] = value
 
 
+MARK = "\u2666"  # the diamond before an element that differs
+
+
 def compared(a, b, keys=(), **options):
     matview._script_next_view(list(keys), **SCREEN)
     assert matview.compare(a, b, **options) is None
     return matview._last_screen()
+
+
+def values(screen):
+    return grid(screen.replace(MARK, " "))
+
+
+def marked(screen):
+    """The (row, column) labels of the elements shown with the diamond."""
+    lines = screen.splitlines()
+    top = next(i for i, line in enumerate(lines) if "Row/Col" in line)
+    col_labels = [int(t) for t in lines[top].strip("│").split()[1:]]
+    found = set()
+    for line in lines[top + 1:]:
+        body = line.strip("│ ")
+        tokens = body.replace(MARK, " ").split()
+        if not tokens or not tokens[0].lstrip("-").isdigit():
+            break
+        for k, ch in enumerate(body):
+            if ch == MARK:  # before the k-th cell of the line, the row label the 0th
+                cells_before = body[:k].replace(MARK, " ").split()
+                found.add((int(tokens[0]), col_labels[len(cells_before) - 1]))
+    return found
+
+
+def header(screen):
+    return screen.splitlines()[1].strip("│ ")
 
 
 def grid_of(n_rows, n_cols):
@@ -70,6 +99,35 @@ def test_negative_or_nan_tolerances_are_refused(tolerances, message):
     assert b.reads == []
 
 
+NAN = math.nan
+# Against B, A differs at (0, 1) by 0.5, at (1, 2) by 0.001, at (2, 0) (a number against
+# NaN) and at (2, 3) by 24; the NaNs at (1, 1) are equal.
+A = np.array([[1, 2, 3, 4], [5, NAN, 7, 8], [9, 10, 11, 12]])
+B = np.array([[1, 2.5, 3, 4], [5, NAN, 7.001, 8], [NAN, 10, 11, -12]])
+
+
+@pytest.mark.parametrize("tolerances, differences", [
+    ({}, {(0, 1), (1, 2), (2, 0), (2, 3)}),
+    ({"atol": 0.01}, {(0, 1), (2, 0), (2, 3)}),
+    ({"rtol": 0.5}, {(2, 0), (2, 3)}),
+    ({"atol": 0.5, "rtol": 1e-3}, {(2, 0), (2, 3)}),
+    ({"atol": math.inf}, {(2, 0)}),
+])
+@pytest.mark.parametrize("sides", ["buffers", "lazy a", "lazy b"])
+def test_the_differences_within_the_tolerances_are_marked(tolerances, differences, sides):
+    a = Recorder(A.copy()) if sides == "lazy a" else A.copy()
+    b = Recorder(B.copy()) if sides == "lazy b" else B.copy()
+    assert marked(compared(a, b, **tolerances)) == differences
+
+
+def test_the_header_shows_b_and_the_difference():
+    screen = compared(A.astype(np.float32), B, ["<Right>"])
+    assert header(screen).endswith("= 2  B: 2.5  A-B: -0.5  R: 0 C: 1"), screen
+    screen = compared(np.arange(4, dtype=np.int64).reshape(2, 2), Recorder(
+        np.full((2, 2), 2**62, dtype=np.int64)), ["<Down>", "<Right>"])
+    assert header(screen).endswith(f"B: {2**62}  A-B: {3 - 2**62}  R: 1 C: 1"), screen
+
+
 def test_what_cannot_be_compared_is_a_type_error():
     with pytest.raises(TypeError):
         compared(grid_of(2, 2), [[1.0, 2.0], [3.0, 4.0]])
@@ -89,7 +147,7 @@ def test_an_edit_goes_to_a_and_b_is_only_read(a_side, b_side):
     a_data, b_data = grid_of(3, 4), grid_of(3, 4) + 0.5
     a, b = SIDES[a_side](a_data), SIDES[b_side](b_data)
     screen = compared(a, b, ["<Down>", "<Right>", "<Right>", "e", "-42", "<Enter>"])
-    assert grid(screen)[(1, 2)] == -42
+    assert values(screen)[(1, 2)] == -42
     assert a_data[1, 2] == -42 and np.count_nonzero(a_data != grid_of(3, 4)) == 1
     assert np.array_equal(b_data, grid_of(3, 4) + 0.5)
     if b_side == "lazy":
@@ -101,13 +159,13 @@ def test_b_may_be_read_only_and_of_another_type():
     b = np.frombuffer(np.arange(6, dtype=np.int16).tobytes(), dtype=np.int16).reshape(2, 3)
     assert not b.flags.writeable
     screen = compared(a, b, ["e", "7", "<Enter>"])
-    assert a[0, 0] == 7 and grid(screen)[(0, 0)] == 7
+    assert a[0, 0] == 7 and values(screen)[(0, 0)] == 7
 
 
 def test_at_picks_the_same_plane_of_both():
     a = np.arange(2 * 3 * 4, dtype=np.float64).reshape(2, 3, 4)
     b = Recorder(a.copy())
-    cells = grid(compared(a, b, at=[1]))
+    cells = values(compared(a, b, at=[1]))
     assert cells == {(i, j): a[1, i, j] for i in range(3) for j in range(4)}
     assert b.reads and all(key[0] == 1 for key in b.reads)
     with pytest.raises(ValueError, match="^The shapes differ: 3 x 4 and 2 x 4$"):

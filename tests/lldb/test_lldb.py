@@ -175,7 +175,12 @@ def test_diff_hands_over_the_second_array_read_the_same_way():
 def test_real_viewer_compares_and_edits_the_first_array():
     out = run_lldb([program("compare")], STOPPED + [
         try_command("matview a --diff wide"),
+        *scripted(["]", "]"], "matview a --diff b --atol 0.01"),
         *scripted(["<Right>", "<Right>", "E", "2.5", "<Enter>", "Q", "Y"], "matview a --diff b"),
         "continue"], fake_viewer=False)
     assert "ERROR The shapes differ: 3 x 4 and 4 x 3.\n" in out, out
+    (screen,) = re.findall(r"^SCREEN\n(.*?)^END$", out, re.M | re.S)[:1]
+    # The two differences beyond 0.01 marked, the second highlighted with b's value.
+    assert screen.count("\u2666") == 2, screen
+    assert "B: -21  A-B: 42  R: 2 C: 1" in screen, screen
     assert "after 2.50 2.50 0.00" in out, out
