@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
         arguments, "matview", [](const file_session::CommandLine& line) {
           return file_session::view_file(
               line.path, line.file, line.classic ? engine::Layout::Classic : engine::Layout::Fit,
-              file_session::Screen::Terminal, line.overview);
+              file_session::Screen::Terminal, line.overview,
+              line.compare ? &*line.compare : nullptr);
         });
   } catch (const std::exception& error) {
     end = {file_session::kFileProblem, "", "matview: " + std::string(error.what()) + "\n"};

@@ -1,6 +1,7 @@
 #include "command_line.hpp"
 
 #include <charconv>
+#include <cmath>
 
 namespace file_session {
 
@@ -24,12 +25,25 @@ std::vector<std::int64_t> indexes(const std::string& text) {
   }
 }
 
+double tolerance(const std::string& option, const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      !std::isfinite(value) || value < 0) {
+    throw UsageError(option + " takes a number of 0 or more, such as " + option + " 1e-6: '" +
+                     text + "'");
+  }
+  return value;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool files_only = false;
   std::vector<std::string> files;
+  std::optional<double> rtol;
+  std::optional<double> atol;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     std::string argument = arguments[k];
     if (files_only || argument.empty() || argument[0] != '-' || argument == "-") {
@@ -74,6 +88,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       line.overview = true;
     } else if (argument == "--title" || argument == "-t") {
       line.file.title = take_value();
+    } else if (argument == "--rtol") {
+      rtol = tolerance(argument, take_value());
+    } else if (argument == "--atol") {
+      atol = tolerance(argument, take_value());
     } else if (argument == "--at") {
       line.file.at = indexes(take_value());
     } else if (argument == "--dataset" || argument == "--var") {
@@ -86,8 +104,16 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   }
   if (line.help || line.version) return line;
   if (files.empty()) throw UsageError("no file given");
-  if (files.size() > 1) throw UsageError("one file at a time, not " + std::to_string(files.size()));
+  if (files.size() > 2) {
+    throw UsageError("one file, or two to compare, not " + std::to_string(files.size()));
+  }
   line.path = files.front();
+  if (files.size() == 2) {
+    line.compare = CompareFiles{files[1], rtol.value_or(0), atol.value_or(0)};
+  } else if (rtol || atol) {
+    throw UsageError(std::string(rtol ? "--rtol" : "--atol") +
+                     " needs a second file to compare with");
+  }
   return line;
 }
 

@@ -1,10 +1,12 @@
-// The command line of matview: options and the one file.
+// The command line of matview: options, the file, and the file to compare it with.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "compare_files.hpp"
 #include "opened_file.hpp"
 
 namespace file_session {
@@ -17,6 +19,8 @@ struct CommandLine {
   bool overview = false;
   std::string path;
   sources::FileOptions file;
+  // matview A B: the second file, opened with the same options, read-only.
+  std::optional<CompareFiles> compare;
 };
 
 // A command line that makes no sense: what() is one line for standard error (exit status 2).

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "choose_array.hpp"
+#include "compare.hpp"
 #include "file_name.hpp"
 #include "front_door.hpp"
 #include "host_terminal.hpp"
@@ -31,6 +32,7 @@ struct Session {
   engine::Layout layout;
   Screen screen;
   bool overview;
+  const CompareFiles* compare;
   std::optional<host::ViewerTerminal> terminal;
 
   FileViewOutcome failed(Kind kind, std::string message) {
@@ -40,8 +42,9 @@ struct Session {
 };
 
 // Opens the file, with the progress on the terminal; nothing and the outcome when it fails.
-std::unique_ptr<sources::OpenedFile> open(Session& session, FileViewOutcome& outcome) {
-  const std::string& path = session.path;
+std::unique_ptr<sources::OpenedFile> open(Session& session, const std::string& path,
+                                          const sources::FileOptions& options,
+                                          FileViewOutcome& outcome) {
   std::optional<LoadWatch> watch;
   // A full screen already up (the chooser's) is left alone: the bar would land under it.
   if (session.screen == Screen::Terminal) {
@@ -51,8 +54,8 @@ std::unique_ptr<sources::OpenedFile> open(Session& session, FileViewOutcome& out
     if (watch) watch->finish();
   };
   try {
-    if (!watch) return sources::open_file(path, session.options);
-    return sources::open_file(path, session.options, [&](std::uint64_t done, std::uint64_t total) {
+    if (!watch) return sources::open_file(path, options);
+    return sources::open_file(path, options, [&](std::uint64_t done, std::uint64_t total) {
       return watch->report(done, total);
     });
   } catch (const sources::LoadCancelled&) {
@@ -85,18 +88,34 @@ std::optional<std::string> layout_refusal(const engine::Matrix& matrix, const st
 // to the viewer, the edits still kept.
 FileViewOutcome view_one(Session& session) {
   FileViewOutcome outcome;
-  const auto file = open(session, outcome);
+  const auto file = open(session, session.path, session.options, outcome);
   if (!file) return outcome;
   // Files name their element types as numpy does.
   engine::Matrix matrix = file->matrix();
   matrix.type_names = engine::TypeNames::Numpy;
-  // The classic layout takes the rows once: a file still counting them is waited for.
-  auto* const* counting = std::get_if<engine::BlockSource*>(&matrix.access);
-  if (session.layout == engine::Layout::Classic && counting != nullptr) {
+  // The classic layout takes the rows once, and a comparison needs both shapes: a file
+  // still counting its rows is waited for.
+  const auto counted = [](engine::Matrix& m) {
+    auto* const* counting = std::get_if<engine::BlockSource*>(&m.access);
+    if (counting == nullptr) return;
     (*counting)->wait_for_row(engine::kMaxCount, -1);
     if (const auto state = (*counting)->load_state()) {
-      matrix.rows = state->rows;
-      matrix.note = state->note;
+      m.rows = state->rows;
+      m.note = state->note;
+    }
+  };
+  if (session.layout == engine::Layout::Classic || session.compare != nullptr) counted(matrix);
+  std::unique_ptr<sources::OpenedFile> other_file;
+  engine::Matrix other;
+  if (session.compare != nullptr) {
+    sources::FileOptions other_options = session.options;
+    other_options.read_only = true;
+    other_file = open(session, session.compare->path, other_options, outcome);
+    if (!other_file) return outcome;
+    other = other_file->matrix();
+    counted(other);
+    if (const auto mismatch = fit::shape_mismatch(matrix, other)) {
+      return session.failed(Kind::FileProblem, *mismatch);
     }
   }
   if (auto refusal = layout_refusal(matrix, session.path, session.layout)) {
@@ -107,6 +126,11 @@ FileViewOutcome view_one(Session& session) {
   view_options.quit_question = engine::kQuitMatviewQuestion;
   view_options.number_format = engine::NumberFormat::Auto;
   view_options.overview = session.overview && session.layout == engine::Layout::Fit;
+  if (session.compare != nullptr) {
+    view_options.compare_with = &other;
+    view_options.rtol = session.compare->rtol;
+    view_options.atol = session.compare->atol;
+  }
 
   std::optional<std::string> problem;
   for (;;) {
@@ -134,12 +158,13 @@ FileViewOutcome view_one(Session& session) {
 }  // namespace
 
 FileViewOutcome view_file(const std::string& path, const sources::FileOptions& options,
-                          engine::Layout layout, Screen screen, bool overview) {
-  Session session{path, options, layout, screen, overview, std::nullopt};
+                          engine::Layout layout, Screen screen, bool overview,
+                          const CompareFiles* compare) {
+  Session session{path, options, layout, screen, overview, compare, std::nullopt};
   // A file of several arrays and none named: the user chooses one, and after each view
   // chooses again until Esc. Without a terminal for the chooser, the open names the choices.
   const bool choosing =
-      options.dataset.empty() &&
+      options.dataset.empty() && compare == nullptr &&
       (screen == Screen::Current || (isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0));
   std::size_t highlighted = 0;
   for (;;) {

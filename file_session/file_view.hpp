@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "compare_files.hpp"
 #include "engine.hpp"
 #include "opened_file.hpp"
 
@@ -23,7 +24,11 @@ struct FileViewOutcome {
 enum class Screen { Terminal, Current };
 
 // overview: the viewer opens in the overview of the whole matrix (fit layout only).
+// compare: the file is compared with another (opened with the same options, read-only)
+// whose matrix must have the same shape; a FileProblem before the terminal is touched when
+// it has not. No chooser then: a file of several arrays needs the array named.
 FileViewOutcome view_file(const std::string& path, const sources::FileOptions& options,
-                          engine::Layout layout, Screen screen, bool overview = false);
+                          engine::Layout layout, Screen screen, bool overview = false,
+                          const CompareFiles* compare = nullptr);
 
 }  // namespace file_session

@@ -15,6 +15,7 @@ constexpr std::string_view kManualPage = R"(NAME
 
 SYNOPSIS
     matview [OPTIONS] FILE
+    matview [OPTIONS] FILE OTHER [--rtol X] [--atol Y]
 
 DESCRIPTION
     Shows the matrix in FILE in a grid the size of the terminal; the keys below
@@ -34,6 +35,13 @@ DESCRIPTION
 
     Loading a large text file shows its progress; Esc or Ctrl+C stops it.
 
+    Given a second file, matview compares FILE with OTHER (of any format, opened
+    read-only with the same options): every element of FILE that differs from
+    OTHER's is marked with a diamond and its own colour, the header adds OTHER's
+    value and the difference, ] and [ go to the next and previous difference and
+    S counts them. Elements are equal when |a - b| <= atol + rtol * |b|, as numpy
+    takes it; NaN equals NaN. The shapes must match.
+
 KEYS
 {keys}
 OPTIONS
@@ -48,13 +56,15 @@ OPTIONS
     --dataset NAME    The dataset of an HDF5 file (or the array of a .npz file)
                       to show.
     --var NAME        The variable of a NetCDF file to show.
+    --rtol X          Comparing: the relative tolerance (default 0).
+    --atol Y          Comparing: the absolute tolerance (default 0).
     -h, --help        Show this text and exit.
     -V, --version     Show the version and exit.
 
 EXIT STATUS
     0   the viewer ran and was quit
     1   the file could not be read, is malformed, or could not be saved; or no
-        terminal is attached
+        terminal is attached; or the files compared have different shapes
     2   the command line is wrong
 
 EXAMPLES
@@ -62,6 +72,7 @@ EXAMPLES
     matview --at 3,0 volume.npy
     matview --read-only --title "Stiffness" bcsstk14.mtx
     matview measurements.csv
+    matview --rtol 1e-6 --atol 1e-12 result.npy reference.csv
 )";
 
 // Each format's paragraph beside its name, as a manual page lists terms.

@@ -20,19 +20,20 @@ using file_session::FileViewOutcome;
 // Views the file on the terminal, or under an armed test script. The outcome's kind says
 // what went wrong; false with a Python exception set when the viewer itself failed.
 bool run_file_view(const std::string& path, const sources::FileOptions& options,
-                   engine::Layout layout, FileViewOutcome& outcome, bool overview = false) {
+                   engine::Layout layout, FileViewOutcome& outcome, bool overview = false,
+                   const file_session::CompareFiles* compare = nullptr) {
   const ViewerTurn turn;
   if (!turn.entered()) return false;
   if (script_armed()) {
     return run_scripted([&] {
-      outcome =
-          file_session::view_file(path, options, layout, file_session::Screen::Current, overview);
+      outcome = file_session::view_file(path, options, layout, file_session::Screen::Current,
+                                        overview, compare);
     });
   }
   flush_python_streams();
   try {
-    outcome =
-        file_session::view_file(path, options, layout, file_session::Screen::Terminal, overview);
+    outcome = file_session::view_file(path, options, layout, file_session::Screen::Terminal,
+                                      overview, compare);
   } catch (...) {
     set_from_current_cpp_exception();
     return false;
@@ -162,7 +163,7 @@ PyObject* main_entry(PyObject*, PyObject* args) {
         FileViewOutcome outcome;
         failed = !run_file_view(line.path, line.file,
                                 line.classic ? engine::Layout::Classic : engine::Layout::Fit,
-                                outcome, line.overview);
+                                outcome, line.overview, line.compare ? &*line.compare : nullptr);
         return outcome;
       });
   if (failed) return nullptr;

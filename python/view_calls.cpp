@@ -5,12 +5,13 @@
 
 #include "buffer_matrix.hpp"
 #include "call_support.hpp"
+#include "compared_matrix.hpp"
 #include "front_door.hpp"
 #include "masked_array.hpp"
 #include "python_block_source.hpp"
 #include "python_errors.hpp"
 #include "scripted_view.hpp"
-#include "source_options.hpp"
+#include "source_matrix.hpp"
 
 namespace pymatview {
 
@@ -19,14 +20,12 @@ namespace {
 // Runs the viewer on the terminal (or under an armed test script). The GIL stays held: the
 // viewer reads and writes the memory of Python objects and calls back into Python. Returns
 // false with a Python exception set.
-bool run_view(const engine::Matrix& matrix, bool overview = false) {
+bool run_view(const engine::Matrix& matrix, engine::ViewOptions options) {
   const ViewerTurn turn;
   if (!turn.entered()) return false;
-  engine::ViewOptions options;
   options.layout = engine::Layout::Fit;
   options.quit_question = engine::kQuitMatviewQuestion;
   options.number_format = engine::NumberFormat::Auto;
-  options.overview = overview;
   if (script_armed()) return run_scripted(matrix, options);
   flush_python_streams();
   try {
@@ -46,13 +45,18 @@ bool run_view(const engine::Matrix& matrix, bool overview = false) {
 
 PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
   const ScriptUse script_use;
-  static const char* keywords[] = {"a", "title", "read_only", "overview", nullptr};
+  static const char* keywords[] = {"a",    "title", "read_only", "overview", "compare_with",
+                                   "rtol", "atol",  nullptr};
   PyObject* object = nullptr;
   PyObject* title = Py_None;
   PyObject* read_only = Py_None;
   int overview = 0;
-  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOp:view", const_cast<char**>(keywords), &object,
-                                  &title, &read_only, &overview) == 0) {
+  PyObject* compare_with = Py_None;
+  double rtol = 0;
+  double atol = 0;
+  if (PyArg_ParseTupleAndKeywords(args, kwargs, "O|OOpOdd:view", const_cast<char**>(keywords),
+                                  &object, &title, &read_only, &overview, &compare_with, &rtol,
+                                  &atol) == 0) {
     return nullptr;
   }
   std::optional<bool> want_writable;
@@ -71,81 +75,55 @@ PyObject* view(PyObject*, PyObject* args, PyObject* kwargs) {
   if (!mask.take(object, matrix)) return nullptr;
   matrix.mask = mask.access();
   matrix.title = title != Py_None ? title_text : type_name(object);
-  if (!run_view(matrix, overview != 0)) return nullptr;
+  engine::ViewOptions options;
+  options.overview = overview != 0;
+  ComparedMatrix compared;
+  if (!compare_options(compare_with, rtol, atol, matrix, compared, options)) return nullptr;
+  if (!run_view(matrix, options)) return nullptr;
   Py_RETURN_NONE;
 }
 
 PyObject* view_source(PyObject*, PyObject* args, PyObject* kwargs) {
   const ScriptUse script_use;
-  static const char* keywords[] = {"kind",
-                                   "rows",
-                                   "cols",
-                                   "read_block",
-                                   "write_cell",
-                                   "title",
-                                   "read_only",
-                                   "first_row_label",
-                                   "first_col_label",
-                                   "note",
-                                   "type_names",
-                                   "row_names",
-                                   "column_names",
+  static const char* keywords[] = {kSourceKeywords[0],
+                                   kSourceKeywords[1],
+                                   kSourceKeywords[2],
+                                   kSourceKeywords[3],
+                                   kSourceKeywords[4],
+                                   kSourceKeywords[5],
+                                   kSourceKeywords[6],
+                                   kSourceKeywords[7],
+                                   kSourceKeywords[8],
+                                   kSourceKeywords[9],
+                                   kSourceKeywords[10],
+                                   kSourceKeywords[11],
+                                   kSourceKeywords[12],
                                    "overview",
+                                   "compare_with",
+                                   "rtol",
+                                   "atol",
                                    nullptr};
-  int kind = 0;
-  long long rows = 0;
-  long long cols = 0;
-  PyObject* read_block = nullptr;
-  PyObject* write_cell = nullptr;
-  const char* title = "";
-  int read_only = 0;
-  long long first_row_label = 1;
-  long long first_col_label = 1;
-  const char* note = "";
-  const char* type_names = "classic";
-  PyObject* row_names = Py_None;
-  PyObject* column_names = Py_None;
+  SourceArguments a;
   int overview = 0;
+  PyObject* compare_with = Py_None;
+  double rtol = 0;
+  double atol = 0;
   if (PyArg_ParseTupleAndKeywords(
-          args, kwargs, "iLLOO|spLLssOOp:_view_source", const_cast<char**>(keywords), &kind, &rows,
-          &cols, &read_block, &write_cell, &title, &read_only, &first_row_label, &first_col_label,
-          &note, &type_names, &row_names, &column_names, &overview) == 0) {
+          args, kwargs, "iLLOO|spLLssOOpOdd:_view_source", const_cast<char**>(keywords), &a.kind,
+          &a.rows, &a.cols, &a.read_block, &a.write_cell, &a.title, &a.read_only,
+          &a.first_row_label, &a.first_col_label, &a.note, &a.type_names, &a.row_names,
+          &a.column_names, &overview, &compare_with, &rtol, &atol) == 0) {
     return nullptr;
   }
-  const std::optional<engine::Kind> element_kind = source_kind(kind);
-  const std::optional<engine::TypeNames> names = source_type_names(type_names);
-  if (!element_kind || !names) return nullptr;
-  if (rows < 1 || rows > engine::kMaxCount || cols < 1 || cols > engine::kMaxCount) {
-    PyErr_Format(PyExc_ValueError, "rows and cols are 1 to %lld, not %lld and %lld",
-                 static_cast<long long>(engine::kMaxCount), rows, cols);
+  SourceMatrix source;
+  if (!source.build(a)) return nullptr;
+  engine::ViewOptions options;
+  options.overview = overview != 0;
+  ComparedMatrix compared;
+  if (!compare_options(compare_with, rtol, atol, source.matrix(), compared, options)) {
     return nullptr;
   }
-  if (PyCallable_Check(read_block) == 0) {
-    PyErr_SetString(PyExc_TypeError, "read_block must be callable");
-    return nullptr;
-  }
-  // Without a writer the matrix can only be looked at.
-  if (write_cell != Py_None && PyCallable_Check(write_cell) == 0) {
-    PyErr_SetString(PyExc_TypeError, "write_cell must be callable or None");
-    return nullptr;
-  }
-  engine::Matrix matrix;
-  if (!source_names(row_names, rows, "row_names", matrix.row_names) ||
-      !source_names(column_names, cols, "column_names", matrix.column_names)) {
-    return nullptr;
-  }
-  PythonBlockSource source(*element_kind, read_block, write_cell);
-  matrix.kind = *element_kind;
-  matrix.type_names = *names;
-  matrix.rows = rows;
-  matrix.cols = cols;
-  matrix.access = static_cast<engine::BlockSource*>(&source);
-  matrix.read_only = read_only != 0 || write_cell == Py_None;
-  matrix.first_row_label = first_row_label;
-  matrix.first_col_label = first_col_label;
-  matrix.title = title;
-  matrix.note = note;
-  if (!run_view(matrix, overview != 0)) return nullptr;
+  if (!run_view(source.matrix(), options)) return nullptr;
   Py_RETURN_NONE;
 }
 

@@ -35,7 +35,8 @@ void view(const Matrix& matrix, const ViewOptions& options) {
                             title);
     return;
   }
-  fit::run_fit(matrix, options.quit_question, options.number_format, options.overview);
+  fit::run_fit(matrix, options.quit_question, options.number_format, options.overview,
+               options.compare_with, {options.rtol, options.atol});
 }
 
 }  // namespace engine

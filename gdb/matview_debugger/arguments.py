@@ -1,4 +1,5 @@
-"""The words of `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]`.
+"""The words of `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...] [--diff EXPR2
+[--rtol R] [--atol A]]`.
 
 Arguments are separated by blanks outside brackets and quotes, so `a(2:100:2, :)` and
 `m[i + 1]` are one argument each; an expression with blanks of its own goes in parentheses.
@@ -6,7 +7,10 @@ Arguments are separated by blanks outside brackets and quotes, so `a(2:100:2, :)
 
 from dataclasses import dataclass, field
 
-USAGE = "matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]"
+import math
+
+USAGE = ("matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...] [--diff EXPR2 [--rtol R] "
+         "[--atol A]]")
 
 _OPENING = {"(": ")", "[": "]", "{": "}"}
 
@@ -22,6 +26,9 @@ class Arguments:
     cols: str | None = None
     order: str | None = None  # "F" or "C" when given
     at: list[str] = field(default_factory=list)  # gdb expressions, one per extra dimension
+    diff: str | None = None  # the expression compared with, read as EXPR is
+    rtol: float = 0.0
+    atol: float = 0.0
 
 
 def split_top_level(text, separators):
@@ -73,21 +80,37 @@ def _check_blanks(positional):
                          f"parentheses, as in matview ({expression}).")
 
 
+_OPTIONS = ("--order", "--at", "--diff", "--rtol", "--atol")
+
+
+def _tolerance(option, value):
+    """A tolerance as the matview program takes it: a finite number, 0 or more."""
+    try:
+        number = float(value)
+    except ValueError:
+        number = math.nan
+    if not (math.isfinite(number) and number >= 0):
+        raise UsageError(f"{option} takes a number of 0 or more, such as {option} 1e-6: "
+                         f"'{value}'.")
+    return number
+
+
 def parse(text):
     """Arguments from the command's text; raises UsageError."""
     items = words(text)
     positional = []
     order = None
     at = []
+    compared = {}
     i = 0
     while i < len(items):
         item = items[i]
-        if item in ("--order", "--at"):
+        if item in _OPTIONS:
             if i + 1 >= len(items):
                 raise UsageError(f"{item} needs a value: {USAGE}.")
             value = items[i + 1]
             i += 2
-        elif item.startswith("--order=") or item.startswith("--at="):
+        elif item.split("=", 1)[0] in _OPTIONS and "=" in item:
             item, value = item.split("=", 1)
             i += 1
         elif item.startswith("--") and len(item) > 2:
@@ -100,6 +123,10 @@ def parse(text):
             if value.upper() not in ("F", "C"):
                 raise UsageError("--order takes F (column-major) or C (row-major).")
             order = value.upper()
+        elif item == "--diff":
+            compared["diff"] = value
+        elif item in ("--rtol", "--atol"):
+            compared[item[2:]] = _tolerance(item, value)
         else:
             at = [part.strip() for part in split_top_level(value, ",")]
             if not all(at):
@@ -110,7 +137,10 @@ def parse(text):
     if len(positional) > 3:
         raise UsageError("Too many arguments: an expression with blanks goes in parentheses, "
                          f"as in {USAGE}.")
-    arguments = Arguments(positional[0], order=order, at=at)
+    if "diff" not in compared and compared:
+        raise UsageError("--rtol and --atol are the tolerances of --diff: matview EXPR "
+                         "--diff EXPR2 --rtol R --atol A.")
+    arguments = Arguments(positional[0], order=order, at=at, **compared)
     if len(positional) > 1:
         arguments.rows = positional[1]
     if len(positional) > 2:

@@ -1,4 +1,5 @@
-"""The gdb command `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]`.
+"""The gdb command `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...] [--diff EXPR2
+[--rtol R] [--atol A]]`.
 
 Shows an array of the stopped program in the viewer, on gdb's own terminal, and gives the
 terminal back to gdb when the user quits. Accepted Edits go straight into the program's
@@ -45,6 +46,7 @@ class MatviewCommand(gdb.Command):
     """View and edit an array of the program as a grid of numbers.
 
 Usage: matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]
+                      [--diff EXPR2 [--rtol R] [--atol A]]
 
 EXPR is an array: a Fortran array of any kind of allocation, or a section of it such as
 a(2:100:2, :) (an assumed-size array through a section that ends it), or one component
@@ -61,6 +63,12 @@ The header names the type as numpy does, or as Fortran does in a Fortran frame.
 Rows and columns carry the program's own indexes. Of an array of three or more
 dimensions the two nearest in memory are shown; --at gives the indexes of the others.
 An accepted Edit is written to the program's memory; a core file is shown read-only.
+With --diff EXPR2 the view compares EXPR with EXPR2, an array of the same shape read the
+same way (ROWS, COLS, --order and --at apply to both): every element of EXPR that differs
+from EXPR2's is marked, the header shows EXPR2's value and the difference, and ] and [ go
+to the next and previous difference. Elements are equal when |a - b| <= A + R * |b|
+(numpy's isclose, --rtol R and --atol A, both 0 by default); NaN equals NaN. EXPR2 is only
+read: Edits go to EXPR.
 Arguments are separated by blanks outside brackets: put an expression with blanks in
 parentheses."""
 

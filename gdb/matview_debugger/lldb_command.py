@@ -1,5 +1,5 @@
-"""The lldb command `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...]`: the same
-command as gdb's, through lldb's Python API. Accepted Edits go into the process's memory; a
+"""The lldb command `matview EXPR [ROWS [COLS]] [--order F|C] [--at I,J,...] [--diff EXPR2
+[--rtol R] [--atol A]]`: the same command as gdb's, through lldb's Python API. Accepted Edits go into the process's memory; a
 core file is shown read-only."""
 
 import lldb
@@ -8,10 +8,13 @@ from .lldb_adapter import LldbDebugger
 from .viewing import CommandError, prepare, show
 
 HELP = ("View and edit an array of the program as a grid of numbers: matview EXPR [ROWS "
-        "[COLS]] [--order F|C] [--at I,J,...]. EXPR is a C or C++ array, a std::array of "
-        "std::arrays, a std::vector (of equal-length std::vector rows), an Eigen Matrix, "
-        "Array, Map or Block, or a pointer with its ROWS and COLS (--order F for "
-        "column-major). Put an expression with blanks in parentheses.")
+        "[COLS]] [--order F|C] [--at I,J,...] [--diff EXPR2 [--rtol R] [--atol A]]. EXPR is "
+        "a C or C++ array, a std::array of std::arrays, a std::vector (of equal-length "
+        "std::vector rows), an Eigen Matrix, Array, Map or Block, or a pointer with its ROWS "
+        "and COLS (--order F for column-major). --diff EXPR2 marks the elements that differ "
+        "from those of EXPR2 (same shape, read the same way; --rtol R and --atol A as in "
+        "numpy isclose, NaN equal to NaN); edits go to EXPR only. Put an expression with "
+        "blanks in parentheses.")
 
 
 def _stopped_frame(debugger):

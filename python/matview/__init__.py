@@ -44,6 +44,16 @@ view(obj, title=None, read_only=None, at=None) of an object that is not a buffer
     names and index labels and is edited through .iat when its columns share one numeric
     type (read-only otherwise); a Series is one column.
 
+compare(a, b, *, rtol=0, atol=0, title=None, read_only=None, at=None, overview=False)
+    Views a as view does, with every element that differs from b marked: equal means
+    |a - b| <= atol + rtol * |b| (numpy's isclose), NaN equal to NaN, an infinity equal only
+    to itself. a and b are anything view takes (buffers, array objects, one of each), of
+    any element types; at picks the same plane of both. The header shows b's value and the
+    difference at the highlighted element; ] and [ go to the next and previous difference.
+    Edits go to a; b is only read. Shapes that differ raise ValueError with one line ("The
+    shapes differ: 3 x 4 and 4 x 3"), and so does a tolerance that is negative or NaN,
+    before the screen is touched.
+
 %load_ext matview (IPython)
     Gives %matview EXPR [--title TEXT] [--read-only] [--at I,J,...]: views the value of EXPR
     as view does.
@@ -63,7 +73,8 @@ view_file(path, *, read_only=False, title=None, at=None, dataset=None)
 
 _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
              first_row_label=1, first_col_label=1, note="", type_names="classic",
-             row_names=None, column_names=None, overview=False)
+             row_names=None, column_names=None, overview=False, compare_with=None,
+             rtol=0, atol=0)
     The low-level entry, for front doors that fetch elements themselves (the debugger
     command): a matrix of `rows` x `cols` elements of `kind` (1 float32, 2 float64,
     3 int16, 4 int32, 5 int8, 6 int64, 7 uint8, 8 uint16, 9 uint32, 10 uint64, 11 float16,
@@ -74,7 +85,9 @@ _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False
     from 0. write_cell(row, col, value_bytes) stores one element and returns None (or a str:
     a note for the prompt line); write_cell=None makes the matrix read-only. An exception
     raised by either refuses that read or write: its message shows on the viewer's prompt
-    line and the session goes on. Returns None; the same terminal rules as view.
+    line and the session goes on. compare_with is a dict of the keywords from kind to
+    column_names describing a matrix of the same shape to compare with, as compare does;
+    its write_cell is never called. Returns None; the same terminal rules as view.
 
 _script_next_view(keys) and _last_screen()
     For tests, without a terminal: the next view (or _view_source) call runs on a fresh
@@ -91,7 +104,7 @@ from . import _matview
 from ._matview import (FileError, _last_screen, _main, _script_next_view, _view_source,
                        _view_values, view_file)
 
-__all__ = ["FileError", "view", "view_file"]
+__all__ = ["FileError", "compare", "view", "view_file"]
 
 
 def _is_buffer(obj):
@@ -108,15 +121,51 @@ def _is_buffer(obj):
 def view(a, title=None, read_only=None, at=None, overview=False):
     """Views and edits an array: a buffer in place, any other array object one visible
     block at a time (see the package's help)."""
+    return _view(a, title, read_only, at, overview)
+
+
+def compare(a, b, *, rtol=0, atol=0, title=None, read_only=None, at=None, overview=False):
+    """Views a with every element that differs from b marked: |a - b| > atol + rtol * |b|
+    (numpy's isclose), NaN equal to NaN. a and b are anything view takes, of the same
+    shape (ValueError otherwise, before the screen is touched); edits go to a, b is only
+    read. at picks the same plane of both (see the package's help)."""
+    return _view(a, title, read_only, at, overview,
+                 compare_with=_compared_side(b, at), rtol=rtol, atol=atol)
+
+
+def _plane_of_buffer(a, at):
+    if at is None:
+        return a
+    from .array_objects import plane
+    prefix, _ = plane(memoryview(a).shape, at)
+    return a[prefix] if prefix else a
+
+
+def _compared_side(b, at):
+    """What the compiled view compares with: a buffer as it is, another array object as the
+    keywords of its block source."""
+    if _is_buffer(b):
+        return _plane_of_buffer(b, at)
+    from . import array_objects
+    if not array_objects.is_array_like(b):
+        return b  # the compiled module says what it takes
+    matrix = array_objects.array_object(b, at)
+    return {"kind": matrix.kind, "rows": matrix.rows, "cols": matrix.cols,
+            "read_block": matrix.read_block, "title": matrix.title,
+            "first_row_label": matrix.first_row_label,
+            "first_col_label": matrix.first_col_label, "note": matrix.note(),
+            "type_names": "numpy", "row_names": matrix.row_names,
+            "column_names": matrix.column_names}
+
+
+def _view(a, title, read_only, at, overview, **compare_options):
     if _is_buffer(a):
-        if at is not None:
-            from .array_objects import plane
-            prefix, _ = plane(memoryview(a).shape, at)
-            a = a[prefix] if prefix else a
-        return _matview.view(a, title=title, read_only=read_only, overview=overview)
+        return _matview.view(_plane_of_buffer(a, at), title=title, read_only=read_only,
+                             overview=overview, **compare_options)
     from . import array_objects
     if not array_objects.is_array_like(a):
-        return _matview.view(a, title=title, read_only=read_only, overview=overview)
+        return _matview.view(a, title=title, read_only=read_only, overview=overview,
+                             **compare_options)
     matrix = array_objects.array_object(a, at)
     if read_only is False and matrix.refusal:
         raise ValueError(f"{type(a).__name__} cannot be written: {matrix.refusal}")
@@ -128,7 +177,8 @@ def view(a, title=None, read_only=None, at=None, overview=False):
                         first_row_label=matrix.first_row_label,
                         first_col_label=matrix.first_col_label, note=matrix.note(),
                         type_names="numpy", row_names=matrix.row_names,
-                        column_names=matrix.column_names, overview=overview)
+                        column_names=matrix.column_names, overview=overview,
+                        **compare_options)
 
 
 def load_ipython_extension(ipython):

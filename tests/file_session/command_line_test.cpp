@@ -28,6 +28,15 @@ TEST(CommandLine, OptionsAndTheFile) {
   EXPECT_FALSE(plain.overview);
   EXPECT_THROW(parse_command_line({"--overview=yes", "a.npy"}), file_session::UsageError);
 
+  EXPECT_FALSE(plain.compare);
+  const file_session::CommandLine two =
+      parse_command_line({"a.npy", "--rtol=1e-5", "b.csv", "--atol", "0.5"});
+  EXPECT_EQ(two.path, "a.npy");
+  ASSERT_TRUE(two.compare);
+  EXPECT_EQ(two.compare->path, "b.csv");
+  EXPECT_EQ(two.compare->rtol, 1e-5);
+  EXPECT_EQ(two.compare->atol, 0.5);
+
   EXPECT_TRUE(parse_command_line({"--help"}).help);
   EXPECT_TRUE(parse_command_line({"-V", "ignored"}).version);
 }
@@ -35,7 +44,14 @@ TEST(CommandLine, OptionsAndTheFile) {
 TEST(CommandLine, UsageErrors) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{}, "no file given"},
-      {{"a.npy", "b.npy"}, "one file at a time, not 2"},
+      {{"a.npy", "b.npy", "c.npy"}, "one file, or two to compare, not 3"},
+      {{"--rtol", "0.1", "a.npy"}, "--rtol needs a second file to compare with"},
+      {{"--atol=-1", "a.npy", "b.npy"},
+       "--atol takes a number of 0 or more, such as --atol 1e-6: '-1'"},
+      {{"--rtol", "nan", "a.npy", "b.npy"},
+       "--rtol takes a number of 0 or more, such as --rtol 1e-6: 'nan'"},
+      {{"a.npy", "b.npy", "--rtol", "1e-3x"},
+       "--rtol takes a number of 0 or more, such as --rtol 1e-6: '1e-3x'"},
       {{"--bogus", "a.npy"}, "unknown option '--bogus'"},
       {{"a.npy", "--title"}, "--title needs a value"},
       {{"--read-only=yes", "a.npy"}, "--read-only takes no value"},

@@ -208,6 +208,35 @@ def test_a_core_file_opens_read_only(tmp_path):
     assert report["writes"] == ["read-only"]
 
 
+def nan_as_text(values):
+    return [repr(float(v)) for v in values]
+
+
+def test_diff_reads_both_arrays_the_same_way():
+    """ROWS, COLS, --order and --at apply to EXPR2 as to EXPR; EXPR2 is handed over to be
+    read only, with the tolerances."""
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up", "matview a --diff b --rtol 1e-6 --atol=0.01",
+        "matview pa 4 3 --order F --diff pb", "help matview"])
+    assert "[--diff EXPR2 [--rtol R] [--atol A]]" in out, out
+    plain, pointers = views(out)
+    b = [10 * i + j for i in range(3) for j in range(4)]  # row-major, as in memory
+    b[2], b[7], b[9], b[11] = 2.5, 13.001, -21, float("nan")
+    a = [10 * i + j for i in range(3) for j in range(4)]
+    a[11] = float("nan")
+    assert (plain["rtol"], plain["atol"]) == (1e-6, 0.01)
+    compared = plain["compare_with"]
+    assert (compared["title"], compared["rows"], compared["cols"]) == ("b", 3, 4)
+    assert nan_as_text(compared["values"]) == nan_as_text(
+        b[4 * i + j] for j in range(4) for i in range(3))
+    # 4 x 3 column-major: both in memory order.
+    assert (pointers["rows"], pointers["cols"], pointers["rtol"]) == (4, 3, 0)
+    assert nan_as_text(pointers["values"]) == nan_as_text(a)
+    assert nan_as_text(pointers["compare_with"]["values"]) == nan_as_text(b)
+    assert "compare_with" not in views(run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up", "matview a"])[0])[0]
+
+
 @pytest.mark.parametrize("target, setup, errors", [
     ("gdb_program_arrays_f90", ["break inspect", "run", "up"], [
         ("never", "never is not allocated or not associated."),
@@ -236,6 +265,12 @@ def test_a_core_file_opens_read_only(tmp_path):
         ("p 2 3 --order X", "--order takes F (column-major) or C (row-major)."),
         ("m 1 2 3", "Too many arguments"),
         ("{1, 2}", "{1, 2} is a value gdb computed, not an array in the program's memory."),
+        ("m --diff", "--diff needs a value"),
+        ("m --rtol 1e-3", "--rtol and --atol are the tolerances of --diff"),
+        ("m --diff m --atol -1", "--atol takes a number of 0 or more"),
+        ("m --diff m --rtol=nan", "--rtol takes a number of 0 or more"),
+        ("m --diff nosuch", '--diff nosuch: No symbol "nosuch" in current context.'),
+        ("p 6 5 --diff scalar", "--diff scalar: ROWS and COLS are for pointers"),
     ]),
     ("gdb_program_vectors_cpp", ["break stop_here", "run", "up"], [
         ("empty", "empty has no elements."),

@@ -135,3 +135,57 @@ def test_types_named_and_exact_in_the_header():
     assert c8.startswith("c8 complex64 2 Rows") and c8.endswith("= 3-4j  R: 0 C: 0"), c8
     assert f2.startswith("f2 float16 3 Rows"), f2
     assert i1.startswith("i1 int8 3 Rows") and i1.endswith("= -1  R: 1 C: 0"), i1
+
+
+MARK = "\u2666"  # the diamond before an element that differs
+
+
+def marked(screen):
+    """The (row, column) labels of the elements shown with the diamond."""
+    found, heading = set(), []
+    for line in screen.splitlines():
+        body = line.strip("│ ")
+        cells = body.replace(MARK, " ").split()
+        if cells[:1] == ["Row/Col"]:
+            heading = [int(cell) for cell in cells[1:]]
+        elif heading and len(cells) > 1 and re.fullmatch(r"-?\d+", cells[0]):
+            for k, ch in enumerate(body):
+                if ch == MARK:  # before the n-th cell of the line, the row label the 0th
+                    n = len(body[:k].replace(MARK, " ").split())
+                    found.add((int(cells[0]), heading[n - 1]))
+    return found
+
+
+def test_diff_marks_the_differences_and_shows_the_second_array():
+    # b differs from a at [0][2] by 0.5, [1][3] by 0.001 and [2][1] by 42; NaN at [2][3] in
+    # both. ] walks them from the highlighted cell.
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up", *scripted(["]"], "matview a --diff b"),
+        *scripted(["]", "]"], "matview a --diff b --atol 0.01"),
+        *scripted(["<Down>"], "matview pa 4 3 --order F --diff pb --rtol 0.25")],
+        fake_viewer=False)
+    exact, within, pointers = screens(out)
+    assert marked(exact) == {(0, 2), (1, 3), (2, 1)}, exact
+    assert header(exact).endswith("= 2  B: 2.5  A-B: -0.5  R: 0 C: 2"), exact
+    assert marked(within) == {(0, 2), (2, 1)}, within
+    assert header(within).endswith("B: -21  A-B: 42  R: 2 C: 1"), within
+    # 4 x 3 column-major over the same memory: [0][2] is (2, 0), [2][1] is (1, 2); 0.5
+    # is within 25% of 2.5.
+    assert marked(pointers) == {(1, 2)}, pointers
+    assert header(pointers).endswith("= 1  B: 1  A-B: 0  R: 1 C: 0"), pointers
+
+
+def test_diff_edits_reach_the_first_array_only():
+    # Row 0, column 2 of a, where b holds 2.5: the edit makes them equal.
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up",
+        *scripted(["<Right>", "<Right>", "E", "2.5", "<Enter>", "Q", "Y"],
+                  "matview a --diff b --atol 0.01"), "continue"], fake_viewer=False)
+    assert "after 2.50 2.50 0.00" in out, out + err
+
+
+def test_diff_of_another_shape_is_one_line():
+    out, err = run_gdb(program("gdb_program_compare_c"), [
+        "break stop_here", "run", "up", "matview a --diff wide"], fake_viewer=False)
+    assert err.endswith("The shapes differ: 3 x 4 and 4 x 3.\n"), err
+    assert "Traceback" not in out + err

@@ -160,3 +160,27 @@ def test_real_viewer_shows_and_edits():
     md, vv = re.findall(r"^SCREEN\n(.*?)^END$", out, re.M | re.S)
     assert " md float64 3 Rows 4 Cols" in md, md
     assert "after 23 10 5 12 -3 12 20.5" in out, out
+
+
+def test_diff_hands_over_the_second_array_read_the_same_way():
+    out = run_lldb([program("compare")], STOPPED + [
+        "matview pa 4 3 --order F --diff pb --atol 0.5", try_command("matview a --diff nosuch")])
+    (report,) = views(out)
+    assert (report["rows"], report["cols"], report["atol"]) == (4, 3, 0.5), out
+    assert report["compare_with"]["values"][:3] == [0, 1, 2.5]
+    assert "ERROR --diff nosuch: " in out, out
+
+
+@real_viewer
+def test_real_viewer_compares_and_edits_the_first_array():
+    out = run_lldb([program("compare")], STOPPED + [
+        try_command("matview a --diff wide"),
+        *scripted(["]", "]"], "matview a --diff b --atol 0.01"),
+        *scripted(["<Right>", "<Right>", "E", "2.5", "<Enter>", "Q", "Y"], "matview a --diff b"),
+        "continue"], fake_viewer=False)
+    assert "ERROR The shapes differ: 3 x 4 and 4 x 3.\n" in out, out
+    (screen,) = re.findall(r"^SCREEN\n(.*?)^END$", out, re.M | re.S)[:1]
+    # The two differences beyond 0.01 marked, the second highlighted with b's value.
+    assert screen.count("\u2666") == 2, screen
+    assert "B: -21  A-B: 42  R: 2 C: 1" in screen, screen
+    assert "after 2.50 2.50 0.00" in out, out

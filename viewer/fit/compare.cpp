@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fit_layout.hpp"
+
 namespace fit {
 namespace {
 
@@ -49,7 +51,65 @@ ScanOutcome walk_pair(const engine::Matrix& a, const engine::Matrix& b, const Re
   return {};
 }
 
+bool integral(engine::Kind kind) {
+  const engine::Family family = engine::family_of(kind);
+  return family == engine::Family::Signed || family == engine::Family::Unsigned ||
+         family == engine::Family::Bool;
+}
+
+__extension__ typedef __int128 Wide;
+
+Wide wide(const engine::Element& e) {
+  return engine::family_of(e.kind) == engine::Family::Unsigned ? static_cast<Wide>(e.unsigned_)
+                                                               : static_cast<Wide>(e.integer);
+}
+
+std::string wide_text(Wide value) {
+  const bool negative = value < 0;
+  std::string digits;
+  do {
+    const auto digit = static_cast<int>(value % 10);
+    digits.insert(digits.begin(), static_cast<char>('0' + (negative ? -digit : digit)));
+    value /= 10;
+  } while (value != 0);
+  return negative ? "-" + digits : digits;
+}
+
 }  // namespace
+
+Pair element_pair(engine::Kind kind, const std::byte* at) {
+  return loader(kind)(at);
+}
+
+std::string difference_text(const engine::Element& a, const engine::Element& b) {
+  if (integral(a.kind) && integral(b.kind)) return wide_text(wide(a) - wide(b));
+  const auto pair = [](const engine::Element& e) -> Pair {
+    switch (engine::family_of(e.kind)) {
+      case engine::Family::Signed:
+      case engine::Family::Bool:
+        return {static_cast<double>(e.integer), 0};
+      case engine::Family::Unsigned:
+        return {static_cast<double>(e.unsigned_), 0};
+      default:
+        return {e.real, e.imag};
+    }
+  };
+  const Pair x = pair(a);
+  const Pair y = pair(b);
+  const bool complex = engine::family_of(a.kind) == engine::Family::Complex ||
+                       engine::family_of(b.kind) == engine::Family::Complex;
+  engine::Element d;
+  d.kind = a.kind == b.kind ? a.kind : complex ? engine::Kind::C16 : engine::Kind::R8;
+  d.real = x.re - y.re;
+  d.imag = x.im - y.im;
+  if (d.kind == engine::Kind::R4 || d.kind == engine::Kind::C8) {
+    d.real = static_cast<float>(static_cast<float>(x.re) - static_cast<float>(y.re));
+    d.imag = static_cast<float>(static_cast<float>(x.im) - static_cast<float>(y.im));
+  } else if (d.kind == engine::Kind::F2) {
+    d.real = engine::half_to_double(engine::double_to_half(d.real));
+  }
+  return exact_text(d);
+}
 
 std::optional<std::string> shape_mismatch(const engine::Matrix& a, const engine::Matrix& b) {
   if (a.rows == b.rows && a.cols == b.cols) return std::nullopt;

@@ -11,6 +11,10 @@
 
 namespace fit {
 
+// The character (code page 437's diamond, a line-drawing diamond on terminals without
+// Unicode) that leads a shown element differing from the compared matrix's.
+inline constexpr std::uint8_t kDifferenceMarker = 0x04;
+
 struct Tolerance {
   double rtol = 0;
   double atol = 0;
@@ -27,6 +31,14 @@ inline bool differs(Pair a, Pair b, const Tolerance& tolerance) {
   const double size = b.im == 0 ? std::fabs(b.re) : std::hypot(b.re, b.im);
   return gap > tolerance.atol + tolerance.rtol * size;
 }
+
+// The element at `at` (element_size(kind) bytes) as two doubles.
+Pair element_pair(engine::Kind kind, const std::byte* at);
+
+// A - B as the header shows it: exact for integers (however far apart), otherwise computed
+// in the two kinds' common type (float32 for two float32 matrices) and written as the
+// shortest text that reads back to it.
+std::string difference_text(const engine::Element& a, const engine::Element& b);
 
 // One line saying why two matrices cannot be compared, or none when their shapes match.
 std::optional<std::string> shape_mismatch(const engine::Matrix& a, const engine::Matrix& b);

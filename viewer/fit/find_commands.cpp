@@ -97,6 +97,34 @@ void go_to_extreme(GridView& grid, Extreme extreme) {
                 }));
 }
 
+void go_to_difference(GridView& grid, bool backward) {
+  const engine::Matrix* other = grid.compared();
+  if (other == nullptr) {
+    grid.tell("No matrix to compare with: ] and [ walk the differences from one");
+    return;
+  }
+  const View& view = grid.view();
+  const std::int64_t row = view.current_row() - 1;
+  const std::int64_t col = view.current_col() - 1;
+  const ScanOutcome outcome = watched(grid, "Comparing", [&](const KeepGoing& keep_going) {
+    return find_difference(grid.matrix(), *other, grid.tolerance(), row, col, backward, keep_going);
+  });
+  if (outcome.end == ScanOutcome::End::NotFound) {
+    grid.tell("No differences");
+    return;
+  }
+  go_to_outcome(grid, outcome);
+}
+
+std::optional<DifferenceStatistics> watched_differences(GridView& grid) {
+  const DifferenceOutcome outcome = watched(grid, "Comparing", [&](const KeepGoing& keep_going) {
+    return difference_statistics(grid.matrix(), *grid.compared(), grid.tolerance(), keep_going);
+  });
+  if (outcome.end == WalkEnd::Done) return outcome.statistics;
+  grid.tell(outcome.end == WalkEnd::Stopped ? "Stopped" : outcome.failure);
+  return std::nullopt;
+}
+
 std::optional<Statistics> watched_statistics(GridView& grid, const Rect& rect, const char* what) {
   const StatisticsOutcome outcome = watched(grid, what, [&](const KeepGoing& keep_going) {
     return statistics_of(grid.matrix(), rect, keep_going);

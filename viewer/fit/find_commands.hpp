@@ -4,6 +4,7 @@
 // stops it, the highlight staying where it was.
 #pragma once
 
+#include "compare.hpp"
 #include "find_scan.hpp"
 #include "statistics.hpp"
 
@@ -15,8 +16,13 @@ void find_prompt(GridView& grid);
 void find_again(GridView& grid, bool backward);
 void go_to_extreme(GridView& grid, Extreme extreme);
 
+// ] and [ in compare mode: the next or previous element that differs, wrapping.
+void go_to_difference(GridView& grid, bool backward);
+
 // The figures of the statistics window, over the given rectangle; none when Esc stopped it
 // or the source failed (the grid then says so).
 std::optional<Statistics> watched_statistics(GridView& grid, const Rect& rect, const char* what);
+// The same for the differences from the compared matrix.
+std::optional<DifferenceStatistics> watched_differences(GridView& grid);
 
 }  // namespace fit

@@ -177,13 +177,27 @@ constexpr Command kCommands[] = {
                                                   : Extreme::LargestAbs);
        return ViewStep::stay();
      }},
+    {"] [",
+     "differences",
+     "next or previous difference (compare mode)",
+     "",
+     "when comparing (`matview A B`): the next or previous element that differs from B, in "
+     "reading order, wrapping at the end (`wrapped`); `No differences` leaves the highlight "
+     "where it is. Each differing element shows a diamond before it and in its own colour; the "
+     "header adds B's value and A-B for the highlighted one",
+     {typed(']'), typed('[')},
+     [](GridView& grid, pc::KeyPair key) {
+       go_to_difference(grid, key.character == '[');
+       return ViewStep::stay();
+     }},
     {"S",
      "statistics",
      "statistics: column, row, matrix",
      "",
      "a window with the highlighted column's, row's and whole matrix's count, NaN, +inf and "
      "-inf, zeros, min and max with their places, sum, mean, standard deviation and L2 norm "
-     "(compensated sums, Welford's deviation); Esc stops a long one",
+     "(compensated sums, Welford's deviation); when comparing, also the differences' count, "
+     "max |A-B| and max relative difference with their places; Esc stops a long one",
      {typed('S')},
      [](GridView& grid, pc::KeyPair) -> ViewStep {
        const engine::Matrix& m = grid.matrix();
@@ -210,9 +224,17 @@ constexpr Command kCommands[] = {
        }
        const int width =
            std::max(12, (grid.screen_width() - 16) / static_cast<int>(columns.size()));
-       return ViewStep::open(std::make_unique<StatisticsView>(
-           statistics_lines(columns, m.first_row_label, m.first_col_label, width),
-           grid.screen_width(), grid.screen_height()));
+       std::vector<std::string> lines =
+           statistics_lines(columns, m.first_row_label, m.first_col_label, width);
+       if (grid.compared() != nullptr) {
+         const auto differences = watched_differences(grid);
+         if (!differences) return ViewStep::stay();
+         for (std::string& line : difference_lines(*differences, grid.tolerance(),
+                                                   m.first_row_label, m.first_col_label))
+           lines.push_back(std::move(line));
+       }
+       return ViewStep::open(std::make_unique<StatisticsView>(std::move(lines), grid.screen_width(),
+                                                              grid.screen_height()));
      }},
     {"v Esc",
      "mark",

@@ -198,7 +198,7 @@ std::string shown(std::string text) {
 
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
                         std::int64_t col_label, const std::optional<engine::Element>& value,
-                        std::string_view format) {
+                        std::string_view format, const std::vector<std::string>& value_parts) {
   // Title and note as the screen shows them: one code a character, so the cut below
   // counts characters.
   std::string left = " " + pc::screen_text(matrix.title) + " " +
@@ -212,8 +212,14 @@ std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t
   const auto width = static_cast<std::size_t>(interior);
   // The value whole or not at all: its last digits alone would read as another number.
   const std::string exact = value && !value->masked ? exact_text(*value) : std::string();
-  if (!exact.empty() && right.size() + exact.size() + 4 <= width)
-    right = "= " + exact + "  " + right;
+  if (!exact.empty() && right.size() + exact.size() + 4 <= width) {
+    std::string more;
+    for (const std::string& part : value_parts) {
+      if (right.size() + exact.size() + 4 + more.size() + part.size() + 2 > width) break;
+      more += part + "  ";
+    }
+    right = "= " + exact + "  " + more + right;
+  }
   if (right.size() > width) right = right.substr(right.size() - width);
   const std::size_t room = width - right.size();
   if (left.size() + 2 > room) left = left.substr(0, room >= 2 ? room - 2 : 0);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "element.hpp"
 #include "engine.hpp"
@@ -72,10 +73,12 @@ std::string exact_text(const numtext::Value& value);
 
 // The header line, interior characters: title, kind, counts, note and the number format's
 // name on the left, the highlighted element's value and position on the right; the right
-// part wins when space is short.
+// part wins when space is short. More about the value (compare mode's "B: 2  A-B: -0.5")
+// follows it, in order of importance, each part shown only while it fits with those before.
 std::string header_text(const engine::Matrix& matrix, int interior, std::int64_t row_label,
                         std::int64_t col_label, const std::optional<engine::Element>& value,
-                        std::string_view format = {});
+                        std::string_view format = {},
+                        const std::vector<std::string>& value_parts = {});
 
 // A text as the window routines take it: grave accents (the terminator) become quotes.
 std::string shown(std::string text);

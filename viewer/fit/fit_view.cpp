@@ -47,13 +47,15 @@ struct CallerScreen {
 }  // namespace
 
 void run_fit(const engine::Matrix& matrix, std::string_view quit_question,
-             engine::NumberFormat format, bool start_in_overview) {
+             engine::NumberFormat format, bool start_in_overview,
+             const engine::Matrix* compare_with, Tolerance tolerance) {
   pc::Machine& machine = pc::Machine::current();
   const CallerScreen caller = CallerScreen::save(machine);
   const bool resize_keys = machine.resize_keys();
   machine.set_resize_keys(true);
   Vcuroff();
   GridView grid(matrix, quit_question, format);
+  if (compare_with != nullptr) grid.compare_with(*compare_with, tolerance);
   run_views(grid, start_in_overview ? std::make_unique<OverviewScreen>(grid) : nullptr);
   // As the classic viewer leaves it: the cursor shown, where the caller had it.
   machine.colour_plane().clear();

@@ -12,6 +12,9 @@ namespace {
 
 // Bright white on blue: the marked cells stand out from the grid and from the highlight.
 constexpr std::uint8_t kMarked = 0x1F;
+// An element that differs from the compared matrix's: light red, yellow inside the block.
+constexpr std::uint8_t kDiffering = 0x0C;
+constexpr std::uint8_t kMarkedDiffering = 0x1E;
 
 std::string cells_text(std::int64_t cells) {
   return std::to_string(cells) + (cells == 1 ? " cell" : " cells");
@@ -49,23 +52,37 @@ std::optional<Rect> GridView::marked_block() const {
 
 void GridView::paint_marks() {
   const std::optional<Rect> block = marked_block();
-  if (!block && !marks_painted_) return;
+  if (!block && !marks_painted_ && !other_cells_) return;
   marks_painted_ = block.has_value();
   const Geometry& g = geometry_;
   const std::uint16_t segment = machine_.page_segment(0);
   for (std::int64_t i = 1; i <= view_.rows; ++i) {
     const std::int64_t row = view_.top + i - 2;
     for (std::int64_t j = 1; j <= view_.cols; ++j) {
-      if (i == view_.row && j == view_.col) continue;
       const std::int64_t col = view_.left + j - 2;
+      const int first = 1 + g.label_width + columns_.offset(j);
+      const auto cell_at = [&](int k) {
+        return pc::Machine::linear(segment, machine_.cell_offset(g.cell_screen_row(i), first + k));
+      };
+      // The marker stands in the blank just before the value (every cell has one), the
+      // highlighted cell's too, so it shows whatever the colours (heat, the block, reverse
+      // video, a monochrome screen).
+      const bool differ = shown_differs(row + 1, col + 1);
+      int text = 0;
+      while (text < columns_.width(j) && (machine_.byte(cell_at(text)) == ' ' ||
+                                          machine_.byte(cell_at(text)) == kDifferenceMarker))
+        ++text;
+      const int marker = differ && text > 0 && text < columns_.width(j) ? text - 1 : -1;
+      for (int k = 0; k < text; ++k) {
+        const std::uint8_t wanted = k == marker ? kDifferenceMarker : ' ';
+        if (machine_.byte(cell_at(k)) != wanted) machine_.set_byte(cell_at(k), wanted);
+      }
+      if (i == view_.row && j == view_.col) continue;
       const bool inside = block && row >= block->row && row < block->row + block->rows &&
                           col >= block->col && col < block->col + block->cols;
-      const int first = 1 + g.label_width + columns_.offset(j);
-      for (int k = 0; k < columns_.width(j); ++k) {
-        const std::uint32_t at =
-            pc::Machine::linear(segment, machine_.cell_offset(g.cell_screen_row(i), first + k));
-        machine_.set_byte(at + 1, inside ? kMarked : normal_);
-      }
+      const std::uint8_t attribute =
+          inside ? (differ ? kMarkedDiffering : kMarked) : (differ ? kDiffering : normal_);
+      for (int k = 0; k < columns_.width(j); ++k) machine_.set_byte(cell_at(k) + 1, attribute);
     }
   }
 }

@@ -239,7 +239,7 @@ void GridView::draw_header() {
   Wsetcp(head_, one, column);
   Vputs(terminated(header_text(matrix_, geometry_.interior, row_label(view_.current_row()),
                                col_label(view_.current_col()), current_value(),
-                               format_name(format_))));
+                               format_name(format_), compared_header_parts())));
 }
 
 void GridView::draw_cell(std::int64_t view_row, std::int64_t view_col, bool highlighted) {
@@ -291,6 +291,8 @@ void GridView::read_columns(std::int64_t left, std::int64_t cols, bool read) {
   read_rows_ = view_.rows;
   read_cols_ = cols;
   if (!cells_.refresh(view_.top, left, view_.rows, cols)) message_ = cells_.failure();
+  if (other_cells_ && !other_cells_->refresh(view_.top, left, view_.rows, cols))
+    message_ = other_cells_->failure();
 }
 
 void GridView::fit_columns(bool read) {

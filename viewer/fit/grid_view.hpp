@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "cells.hpp"
+#include "compare.hpp"
 #include "element_walk.hpp"
 #include "engine.hpp"
 #include "find_query.hpp"
@@ -77,6 +79,13 @@ class GridView final : public ScreenView {
   std::optional<Rect> marked_block() const;
   // y: the block (or the highlighted cell) to the terminal's clipboard; Y: to a file.
   void copy_out(bool to_file);
+  // Compare mode: every shown element that differs from the other matrix's (of the same
+  // shape) is marked, the header adds the other's value and the difference, ] and [ walk
+  // the differences. A matrix of another shape is not compared: the prompt line says why.
+  void compare_with(const engine::Matrix& other, Tolerance tolerance);
+  // The matrix compared with, or none.
+  const engine::Matrix* compared() const { return other_; }
+  const Tolerance& tolerance() const { return tolerance_; }
   // What the overview keeps between visits (its aggregate, scale, the matrix's range).
   overview::OverviewSettings& overview_settings() { return overview_settings_; }
   // A message for the prompt line, shown until the next key.
@@ -165,6 +174,13 @@ class GridView final : public ScreenView {
   bool marks_painted_ = false;
   void paint_marks();
   std::optional<FindQuery> last_find_;
+  // Compare mode: the other matrix and its visible block, read with cells_'s.
+  const engine::Matrix* other_ = nullptr;
+  Tolerance tolerance_;
+  std::unique_ptr<engine::detail::Cells> other_cells_;
+  // Whether the shown element (row, col), counted from 1, differs from the other's.
+  bool shown_differs(std::int64_t row, std::int64_t col) const;
+  std::vector<std::string> compared_header_parts() const;
 };
 
 }  // namespace fit

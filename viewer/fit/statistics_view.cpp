@@ -80,6 +80,28 @@ std::vector<std::string> statistics_lines(const std::vector<StatisticsColumn>& c
   return lines;
 }
 
+std::vector<std::string> difference_lines(const DifferenceStatistics& d, const Tolerance& tolerance,
+                                          std::int64_t first_row, std::int64_t first_col) {
+  const auto place = [&](std::int64_t row, std::int64_t col) {
+    return "R " + std::to_string(row + first_row) + " C " + std::to_string(col + first_col);
+  };
+  const auto line = [](std::string label, const std::string& figure) {
+    label.resize(13, ' ');
+    return label + figure;
+  };
+  std::vector<std::string> lines;
+  lines.emplace_back();
+  lines.push_back(line("Differences", "rtol " + number_text(tolerance.rtol) + " atol " +
+                                          number_text(tolerance.atol)));
+  lines.push_back(line("Count", std::to_string(d.count)));
+  if (!d.any_gap) return lines;
+  lines.push_back(
+      line("Max |A-B|", number_text(d.max_gap) + "  at " + place(d.gap_row, d.gap_col)));
+  lines.push_back(line("Max relative", number_text(d.max_relative) + "  at " +
+                                           place(d.relative_row, d.relative_col)));
+  return lines;
+}
+
 void StatisticsView::draw() {
   std::vector<std::string> lines = lines_;
   lines.emplace_back();

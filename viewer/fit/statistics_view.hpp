@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compare.hpp"
 #include "screen_view.hpp"
 #include "statistics.hpp"
 
@@ -21,6 +22,12 @@ struct StatisticsColumn {
 std::vector<std::string> statistics_lines(const std::vector<StatisticsColumn>& columns,
                                           std::int64_t first_row, std::int64_t first_col,
                                           int width);
+
+// The lines of the differences from the compared matrix, for the same window: the count,
+// the largest |A - B| and the largest relative difference with their places.
+std::vector<std::string> difference_lines(const DifferenceStatistics& differences,
+                                          const Tolerance& tolerance, std::int64_t first_row,
+                                          std::int64_t first_col);
 
 class StatisticsView final : public ScreenView {
  public:

@@ -4,7 +4,8 @@ _view_source reports each call as one line "VIEW {json}" on standard output: the
 description, all its values (one read_block of the whole matrix, column-major), the
 2 x 2 block from (1, 1) read on its own, and the outcome of the writes listed in the
 environment variable MATVIEW_FAKE_WRITES (JSON [[row, col, value], ...], 0-based; a complex
-value is [real, imaginary]).
+value is [real, imaginary]). A matrix to compare with is reported the same way, under
+"compare_with", with the tolerances.
 """
 
 import json
@@ -39,12 +40,23 @@ def _attempt(call):
         return {"error": str(error)}
 
 
-def _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
-                 first_row_label=1, first_col_label=1, note="", type_names="classic"):
+def _described(kind, rows, cols, read_block, title="", read_only=False, first_row_label=1,
+               first_col_label=1, note="", type_names="classic"):
     report = {"kind": kind, "rows": rows, "cols": cols, "title": title,
               "read_only": read_only, "first_row_label": first_row_label,
               "first_col_label": first_col_label, "note": note, "type_names": type_names}
     report["values"] = _attempt(lambda: _values(kind, read_block(0, 0, rows, cols)))
+    return report
+
+
+def _view_source(kind, rows, cols, read_block, write_cell, title="", read_only=False,
+                 first_row_label=1, first_col_label=1, note="", type_names="classic",
+                 compare_with=None, rtol=0.0, atol=0.0):
+    report = _described(kind, rows, cols, read_block, title, read_only, first_row_label,
+                        first_col_label, note, type_names)
+    if compare_with is not None:
+        report["compare_with"] = _described(**compare_with)
+        report["rtol"], report["atol"] = rtol, atol
     if rows > 1 and cols > 1:
         sub_rows, sub_cols = min(2, rows - 1), min(2, cols - 1)
         report["block_1_1"] = _attempt(
