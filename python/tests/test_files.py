@@ -113,3 +113,21 @@ def test_python_m_matview_opens_in_the_overview(tmp_path):
     status, _, errors = matview._main(["--overview", str(path)])
     assert (status, errors) == (0, "")
     assert matview._last_screen().splitlines()[0].startswith(" Overview: max |x|")
+
+
+def test_python_m_matview_compares_two_files(tmp_path):
+    a = tmp_path / "a.npy"
+    b = tmp_path / "b.csv"
+    np.save(a, np.arange(6.0).reshape(2, 3))
+    b.write_text("0,1,2\n3,4.25,5\n")
+    matview._script_next_view(["]"])
+    status, _, errors = matview._main([str(a), str(b), "--atol", "0.1"])
+    assert (status, errors) == (0, "")
+    assert "= 4  B: 4.25  A-B: -0.25  R: 2 C: 2" in matview._last_screen()
+    # B is opened read-only: quitting A leaves it as it was.
+    assert b.read_text() == "0,1,2\n3,4.25,5\n"
+
+    np.save(b.with_suffix(".npy"), np.zeros((3, 2)))
+    result = subprocess.run([PYTHON, "-m", "matview", str(a), str(b.with_suffix(".npy"))],
+                            capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+    assert (result.returncode, result.stderr) == (1, "matview: The shapes differ: 2 x 3 and 3 x 2\n")

@@ -115,7 +115,8 @@ class FitKeyStorm : public testing_support::MachineTest {
  protected:
   // Sessions from each starting size; the first fault fails the test with the screen.
   void storm(const std::string& name, const engine::Matrix& matrix, std::uint32_t seed,
-             int keys_per_session = kKeysPerSession, int narrowest = 0) {
+             int keys_per_session = kKeysPerSession, int narrowest = 0,
+             const engine::ViewOptions& options = {engine::Layout::Fit}) {
     Figures total;
     for (const Terminal start : kStarts) {
       if (start.columns < narrowest) continue;
@@ -124,9 +125,11 @@ class FitKeyStorm : public testing_support::MachineTest {
       machine().set_terminal_size(start.rows, start.columns);
       StormKeys keys(machine(), matrix, seed++, keys_per_session);
       keys.narrowest = narrowest;
+      if (options.compare_with != nullptr)
+        keys.compare_with(*options.compare_with, {options.rtol, options.atol});
       machine().set_key_source(&keys);
       try {
-        engine::view(matrix, {engine::Layout::Fit});
+        engine::view(matrix, options);
       } catch (const StormStop&) {
       }
       machine().set_key_source(&keys_);
@@ -364,6 +367,54 @@ TEST_F(FitKeyStorm, MemoryOfEveryKind) {
           complex ? 200 : 150);
     seed += 10;
   }
+}
+
+TEST_F(FitKeyStorm, CompareModeMarksEveryDifference) {
+  // A (memory, edited by the storm) against B (a block source): B differs from A's start
+  // at every seventh element, a little (within the tolerance) at every fifth, and both
+  // hold NaN at every eleventh, where they are equal.
+  const std::int64_t rows = 120;
+  const std::int64_t cols = 60;
+  std::vector<double> a(static_cast<std::size_t>(rows * cols));
+  std::vector<double> b(a.size());
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    a[k] = static_cast<double>(k % 1013) * 0.5 - 200;
+    b[k] = k % 7 == 0 ? a[k] + 1 : k % 5 == 0 ? a[k] + 1e-9 : a[k];
+    if (k % 11 == 0) a[k] = b[k] = std::nan("");
+  }
+  engine::Matrix m;
+  m.kind = engine::Kind::R8;
+  m.rows = rows;
+  m.cols = cols;
+  m.access = engine::MemoryAccess{reinterpret_cast<std::byte*>(a.data()), 8 * cols, 8};
+  m.title = "COMPARED";
+  class Rows final : public engine::BlockSource {
+   public:
+    Rows(const std::vector<double>& values, std::int64_t cols) : values_(values), cols_(cols) {}
+    engine::SourceResult read_block(std::int64_t row, std::int64_t col, std::int64_t rows_asked,
+                                    std::int64_t cols_asked, void* out) override {
+      auto* cells = static_cast<double*>(out);
+      for (std::int64_t c = 0; c < cols_asked; ++c)
+        for (std::int64_t r = 0; r < rows_asked; ++r)
+          cells[r + c * rows_asked] =
+              values_[static_cast<std::size_t>((row + r) * cols_ + col + c)];
+      return engine::SourceResult::success();
+    }
+    engine::SourceResult write_cell(std::int64_t, std::int64_t, const void*) override {
+      return engine::SourceResult::failure("read-only");
+    }
+
+   private:
+    const std::vector<double>& values_;
+    std::int64_t cols_;
+  } source(b, cols);
+  engine::Matrix other = m;
+  other.access = &source;
+  other.read_only = true;
+  engine::ViewOptions options{engine::Layout::Fit};
+  options.compare_with = &other;
+  options.atol = 1e-6;
+  storm("memory compared with a block source", m, 900, kKeysPerSession, 0, options);
 }
 
 TEST_F(FitKeyStorm, LargestSourceWithFailingReads) {

@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "compare.hpp"
 #include "element.hpp"
 #include "engine.hpp"
 #include "fit_entry.hpp"
@@ -58,10 +60,17 @@ class ScreenOracle {
   const fit::NumberFormat& format() const { return format_; }
   // The screen as text, for a failure's message.
   std::string dump() const;
+  // Compare mode: a shown element that differs from the other matrix's has the marker in
+  // the blank before its text and the differing colour, and the header gives B's value.
+  void compare_with(const engine::Matrix& other, fit::Tolerance tolerance) {
+    other_.emplace(other);
+    tolerance_ = tolerance;
+  }
 
  private:
   static constexpr std::uint8_t kNormal = 0x07;
   static constexpr std::uint8_t kReverse = 0x70;
+  static constexpr std::uint8_t kDiffering = 0x0C;
 
   std::string codes(int row, int first, int count) const {
     std::string text;
@@ -105,6 +114,23 @@ class ScreenOracle {
   const engine::Matrix& matrix_;
   MatrixTruth& truth_;
   fit::NumberFormat format_ = fit::initial_format(engine::NumberFormat::Classic);
+  mutable std::optional<MatrixTruth> other_;
+  fit::Tolerance tolerance_;
+  bool differs_at(std::int64_t row, std::int64_t col) const {
+    std::byte a[16];
+    std::byte b[16];
+    engine::encode_element(truth_.value(row, col), a);
+    const engine::Element other = other_->value(row, col);
+    engine::encode_element(other, b);
+    return fit::differs(fit::element_pair(matrix_.kind, a), fit::element_pair(other.kind, b),
+                        tolerance_);
+  }
+  // The marker in the blank just before the text.
+  static void mark(std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos && first > 0)
+      text[first - 1] = static_cast<char>(fit::kDifferenceMarker);
+  }
 };
 
 inline std::int64_t ScreenOracle::first_column(const std::string& headings) const {
@@ -200,7 +226,8 @@ inline std::string ScreenOracle::check(Seen& seen) const {
   const int narrowest = format_.notation == engine::NumberFormat::Classic ? g.cell_width : 2;
   const std::int64_t readable_cols =
       std::min<std::int64_t>(std::max(1, room / narrowest), matrix_.cols - left + 1);
-  const bool readable = truth_.read(top, left, shown_rows, readable_cols);
+  const bool readable = truth_.read(top, left, shown_rows, readable_cols) &&
+                        (!other_ || other_->read(top, left, shown_rows, readable_cols));
   // The columns shown: from the left one while their widths fit, the first always.
   std::vector<int> widths;
   int used = 0;
@@ -233,11 +260,17 @@ inline std::string ScreenOracle::check(Seen& seen) const {
   for (int i = 1; i <= g.grid_rows; ++i) {
     const int row = g.cell_screen_row(i);
     std::string line;
+    std::vector<bool> differing(static_cast<std::size_t>(shown_cols), false);
     if (i <= shown_rows) {
       line = right_aligned(std::to_string(matrix_.first_row_label + top + i - 2), label);
       for (std::int64_t j = 0; j < shown_cols; ++j) {
-        line += cell(top + i - 1, left + j, top, shown_rows, readable,
-                     widths[static_cast<std::size_t>(j)]);
+        std::string text = cell(top + i - 1, left + j, top, shown_rows, readable,
+                                widths[static_cast<std::size_t>(j)]);
+        if (other_ && readable && differs_at(top + i - 1, left + j)) {
+          mark(text);
+          differing[static_cast<std::size_t>(j)] = true;
+        }
+        line += text;
         ++seen.cells;
       }
     }
@@ -275,6 +308,13 @@ inline std::string ScreenOracle::check(Seen& seen) const {
         seen.col = left + j - 1;
       } else if (reversed != 0) {
         return "a part-reversed cell on grid line " + std::to_string(i);
+      } else if (other_ && i <= shown_rows) {
+        const std::uint8_t wanted =
+            differing[static_cast<std::size_t>(j - 1)] ? kDiffering : kNormal;
+        for (int c = first; c < first + width; ++c)
+          if (attribute(row, c) != wanted)
+            return "the colour of column " + std::to_string(left + j - 1) + " on grid line " +
+                   std::to_string(i);
       }
       first += width;
     }
@@ -309,11 +349,24 @@ inline std::string ScreenOracle::check_header(const Seen& seen, bool readable) c
     if (position + fit::exact_text(value).size() + 4 > header.size()) return "";
     return "no value in the header: " + header;
   }
-  const std::string text = trimmed(header.substr(equals + 2, r - equals - 2));
+  std::string text = trimmed(header.substr(equals + 2, r - equals - 2));
+  // Compare mode: "= a  B: b  A-B: d", the later parts left out when narrow.
+  std::string other_text;
+  if (const std::size_t b = text.find("  B: "); other_ && b != std::string::npos) {
+    other_text = text.substr(b + 5, text.find("  ", b + 5) - b - 5);
+    text.resize(b);
+  }
   const fit::CellEntry entry = fit::read_cell_entry(matrix_.kind, text);
   if (entry.outcome != fit::CellEntry::Outcome::Number ||
       !same_element(engine::decode_element(matrix_.kind, entry.bytes.data()), value))
     return "the header's value \"" + text + "\" is not the highlighted element's";
+  if (!other_text.empty()) {
+    const engine::Element other = other_->value(seen.row, seen.col);
+    const fit::CellEntry b = fit::read_cell_entry(other.kind, other_text);
+    if (b.outcome != fit::CellEntry::Outcome::Number ||
+        !same_element(engine::decode_element(other.kind, b.bytes.data()), other))
+      return "the header's B value \"" + other_text + "\" is not the other matrix's";
+  }
   return "";
 }
 

@@ -87,6 +87,10 @@ class StormKeys : public pc::KeySource {
   }
 
   bool quit() const { return quitting_ && queue_.empty(); }
+  // Compare mode: the screen is checked against the other matrix too.
+  void compare_with(const engine::Matrix& other, fit::Tolerance tolerance) {
+    oracle_.compare_with(other, tolerance);
+  }
   // Resizes go to terminals at least this wide.
   int narrowest = 0;
   std::string failure;

@@ -225,7 +225,7 @@ TEST_F(CompareKeys, BracketsWalkTheDifferencesWrappingAndSayWhenThereAreNone) {
   script({"[", Snap, "QY"});
   run(a.matrix());
   EXPECT_EQ(prompt_line(shot(0)),
-            "No matrix to compare with: ] and [ walk the differences from one");
+            "Nothing is compared: ] and [ walk the differences in compare mode");
 }
 
 TEST_F(CompareKeys, StatisticsAddTheDifferences) {
@@ -262,7 +262,7 @@ TEST_F(CompareKeys, AMatrixOfAnotherShapeIsNotCompared) {
   EXPECT_EQ(prompt_line(shot(0)), "The shapes differ: 3 x 4 and 4 x 3: not compared");
   for (const ShownCell& cell : shown_row(shot(0), 1)) EXPECT_FALSE(cell.marked);
   EXPECT_EQ(prompt_line(shot(1)),
-            "No matrix to compare with: ] and [ walk the differences from one");
+            "Nothing is compared: ] and [ walk the differences in compare mode");
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void go_to_extreme(GridView& grid, Extreme extreme) {
 void go_to_difference(GridView& grid, bool backward) {
   const engine::Matrix* other = grid.compared();
   if (other == nullptr) {
-    grid.tell("No matrix to compare with: ] and [ walk the differences from one");
+    grid.tell("Nothing is compared: ] and [ walk the differences in compare mode");
     return;
   }
   const View& view = grid.view();

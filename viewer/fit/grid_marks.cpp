@@ -85,6 +85,16 @@ void GridView::paint_marks() {
       for (int k = 0; k < columns_.width(j); ++k) machine_.set_byte(cell_at(k) + 1, attribute);
     }
   }
+  // Where cells stood before fewer or narrower columns took their place: the grid's own
+  // attribute again.
+  for (std::int64_t i = 1; i <= g.grid_rows; ++i) {
+    const int from = 1 + g.label_width + (i <= view_.rows ? columns_.total() : 0);
+    for (int c = from; c <= g.interior; ++c) {
+      const std::uint32_t at =
+          pc::Machine::linear(segment, machine_.cell_offset(g.cell_screen_row(i), c)) + 1;
+      if (machine_.byte(at) != normal_) machine_.set_byte(at, normal_);
+    }
+  }
 }
 
 void GridView::copy_out(bool to_file) {
