@@ -1,5 +1,6 @@
 // The compiled part of the `matview` package; the package's __init__.py documents it.
 #include "file_calls.hpp"
+#include "plane_calls.hpp"
 #include "view_calls.hpp"
 #include "view_probe.hpp"
 
@@ -37,6 +38,10 @@ PyMethodDef methods[] = {
      METH_VARARGS | METH_KEYWORDS,
      "_view_values(a, read_only=None)\n--\n\n"
      "For tests: the type, note, read-only flag and values view would show of a."},
+    {"_plane", pymatview::plane, METH_VARARGS,
+     "_plane(shape, at)\n--\n\n"
+     "The leading indexes and the header's note of the plane of the last two axes that the\n"
+     "indexes at pick, as every matview reader picks it; ValueError naming a mistake."},
     {"_last_screen", pymatview::last_screen_text, METH_NOARGS,
      "_last_screen()\n--\n\nFor tests: the screen at the end of the last headless view."},
     {nullptr, nullptr, 0, nullptr},

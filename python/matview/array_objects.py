@@ -129,20 +129,10 @@ class ArrayObject:
 
 
 def plane(shape, at):
-    """The leading indexes of the shown plane (the last two axes) and the header's note."""
-    leading = max(len(shape) - 2, 0)
-    at = [] if at is None else [int(i) for i in at]
-    if len(at) > leading:
-        raise ValueError(f"at gives {len(at)} indexes, but the array of shape {shape} has "
-                         f"{leading} leading dimensions")
-    for axis, index in enumerate(at):
-        if not 0 <= index < shape[axis]:
-            raise ValueError(f"at index {index} is outside dimension {axis + 1} of shape "
-                             f"{shape} (0 to {shape[axis] - 1})")
-    prefix = tuple(at) + (0,) * (leading - len(at))
-    if leading == 0:
-        return (), ""
-    return prefix, "at [" + ",".join(str(i) for i in prefix) + ",:,:]"
+    """The leading indexes of the shown plane (the last two axes) and the header's note, as
+    every matview reader picks them."""
+    from . import _matview
+    return _matview._plane([int(n) for n in shape], [] if at is None else [int(i) for i in at])
 
 
 class H5pyDataset(ArrayObject):

@@ -82,8 +82,8 @@ def test_at_picks_the_plane_of_the_last_two_axes(shape, at, plane):
 
 
 @pytest.mark.parametrize("at, message", [
-    ([3], "at index 3 is outside dimension 1"),
-    ([0, 0, 0], "at gives 3 indexes"),
+    ([3], "the array has 3 elements in dimension 1, at asks for index 3"),
+    ([0, 0, 0], "the array has 1 leading dimension, at gives 3 indexes"),
 ])
 def test_at_outside_the_array_is_a_value_error(at, message):
     with pytest.raises(ValueError, match=message):

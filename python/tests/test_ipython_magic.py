@@ -45,7 +45,8 @@ def test_the_expression_heads_the_view_when_no_title_is_given(shell):
     ("", "usage: %matview EXPR"),
     ("[1.0, 2.0]", "matview: "),
     ("np.zeros(3) --at x", "--at takes indexes separated by commas"),
-    ("np.zeros((2, 2, 2)) --at 5", "matview: at index 5 is outside dimension 1"),
+    ("np.zeros((2, 2, 2)) --at 5",
+     "matview: the array has 2 elements in dimension 1, at asks for index 5"),
     ("np.zeros(3) --bogus-option", None),  # part of the expression: Python's own error
 ])
 def test_what_cannot_be_viewed_is_a_usage_error(shell, line, message):

@@ -1,7 +1,6 @@
 #include "array_plane.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace sources {
 
@@ -51,8 +50,8 @@ std::string type_code(bool is_float, bool is_signed, std::size_t bytes) {
   return letter + std::to_string(bytes);
 }
 
-PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
-                        const std::vector<std::int64_t>& at) {
+PlaneOrError make_plane(const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& at,
+                        std::string_view option) {
   PlaneOrError result;
   if (shape.empty()) {
     result.error = "has no dimensions";
@@ -61,8 +60,8 @@ PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
   const std::size_t leading_count = shape.size() < 2 ? 0 : shape.size() - 2;
   if (at.size() > leading_count) {
     result.error = "has " + std::to_string(leading_count) + " leading dimension" +
-                   (leading_count == 1 ? "" : "s") + ", --at gives " + std::to_string(at.size()) +
-                   " index" + (at.size() == 1 ? "" : "es");
+                   (leading_count == 1 ? "" : "s") + ", " + std::string(option) + " gives " +
+                   std::to_string(at.size()) + " index" + (at.size() == 1 ? "" : "es");
     return result;
   }
   for (const std::int64_t n : shape) {
@@ -76,7 +75,8 @@ PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
     const std::int64_t index = d < at.size() ? at[d] : 0;
     if (index < 0 || index >= shape[d]) {
       result.error = "has " + std::to_string(shape[d]) + " elements in dimension " +
-                     std::to_string(d + 1) + ", --at asks for index " + std::to_string(index);
+                     std::to_string(d + 1) + ", " + std::string(option) + " asks for index " +
+                     std::to_string(index);
       return result;
     }
     plane.leading.push_back(index);
@@ -102,31 +102,6 @@ std::string plane_note(const Plane& plane) {
 std::string with_note(std::string note, const std::string& part) {
   if (part.empty()) return note;
   return note.empty() ? part : note + ", " + part;
-}
-
-void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
-                               std::int64_t cols, std::size_t element_bytes) {
-  const auto size = static_cast<std::int64_t>(element_bytes);
-  for (std::int64_t r = 0; r < rows; ++r) {
-    for (std::int64_t c = 0; c < cols; ++c) {
-      std::memcpy(out + (r + c * rows) * size, in + (r * cols + c) * size, element_bytes);
-    }
-  }
-}
-
-std::size_t screen_chunk_cache_bytes(std::int64_t chunk_rows, std::int64_t chunk_cols,
-                                     std::size_t chunk_bytes) {
-  constexpr std::int64_t kScreenRows = 128;
-  constexpr std::int64_t kScreenCells = 48;
-  constexpr std::size_t kLeast = std::size_t{1} << 20;
-  constexpr std::size_t kMost = std::size_t{32} << 20;
-  const std::int64_t across_rows =
-      (kScreenRows + chunk_rows - 1) / std::max<std::int64_t>(chunk_rows, 1) + 1;
-  const std::int64_t across_cols =
-      (kScreenCells + chunk_cols - 1) / std::max<std::int64_t>(chunk_cols, 1) + 1;
-  const auto chunks = static_cast<std::size_t>(across_rows * across_cols);
-  if (chunk_bytes > kMost / chunks) return kMost;
-  return std::clamp(chunks * chunk_bytes, kLeast, kMost);
 }
 
 }  // namespace sources

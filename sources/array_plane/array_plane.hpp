@@ -1,13 +1,14 @@
-// What the dataset readers (HDF5, NetCDF) share: the list entry of an array in a file, the
-// plane of an N-D array that the viewer shows (the last two dimensions, a 1-D array as one
-// column), the turn of a row-major block into the engine's column-major one, and the chunk
-// cache that holds what one screen touches.
+// The arrays inside a file and the plane of one that the viewer shows: the list entry of an
+// array, the plane of an N-D array (the last two dimensions at the leading indexes --at
+// gives, a 1-D array as one column) chosen in this one place for every format, and the
+// header's note of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "matrix.hpp"
@@ -51,23 +52,14 @@ struct PlaneOrError {
   std::optional<Plane> plane;
   std::string error;
 };
-PlaneOrError make_plane(const std::vector<std::int64_t>& shape,
-                        const std::vector<std::int64_t>& at);
+// option is how the leading indexes were given: "--at" on a command line, "at" in Python.
+PlaneOrError make_plane(const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& at,
+                        std::string_view option = "--at");
 
 // The header's note of the plane of an N-D array, "at [3,:,:]"; empty for a 1-D or 2-D one.
 std::string plane_note(const Plane& plane);
 
 // The note with another part after it, parts separated by ", ".
 std::string with_note(std::string note, const std::string& part);
-
-// Turns a rows x cols block stored row by row into the engine's column-major order.
-void row_major_to_column_major(const std::byte* in, std::byte* out, std::int64_t rows,
-                               std::int64_t cols, std::size_t element_bytes);
-
-// Bytes of chunk cache that hold every chunk one screen (up to 128 rows and 48 cells) can
-// touch, between 1 MiB and 32 MiB: enough that paging inside the chunks of a screen never
-// decompresses a chunk twice, and memory that follows the screen, not the dataset.
-std::size_t screen_chunk_cache_bytes(std::int64_t chunk_rows, std::int64_t chunk_cols,
-                                     std::size_t chunk_bytes);
 
 }  // namespace sources

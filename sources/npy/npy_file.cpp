@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "array_plane.hpp"
 #include "file_error.hpp"
 #include "file_name.hpp"
 #include "mapped_file.hpp"
@@ -137,52 +138,32 @@ std::unique_ptr<OpenedFile> open_npy_region(const std::string& path, FileDescrip
                   " bytes of data, the file holds " +
                   std::to_string(region.size - std::min(region.size, header.data_offset)));
   }
-  if (elements == 0) throw file_error(path, "the array is empty (shape " + shape + ")");
-
-  // The shown plane: the last two axes, at the leading indexes from --at.
+  // The shown plane: the last two axes, at the leading indexes from --at; a 0-D array is
+  // one element, shown as one cell.
+  std::vector<std::int64_t> plane_shape(header.shape.begin(), header.shape.end());
+  if (plane_shape.empty()) plane_shape.push_back(1);
+  const PlaneOrError plane = make_plane(plane_shape, options.at);
+  if (!plane.plane) throw file_error(path, "the array " + plane.error);
   const std::size_t dims = header.shape.size();
-  const std::size_t leading = dims > 2 ? dims - 2 : 0;
-  if (options.at.size() > leading) {
-    throw file_error(path, "--at gives " + std::to_string(options.at.size()) +
-                               " indexes, but the array of shape " + shape + " has " +
-                               std::to_string(leading) + " leading dimensions");
-  }
   const std::vector<std::uint64_t> strides = axis_strides(header);
   std::uint64_t first_element = 0;
-  for (std::size_t k = 0; k < options.at.size(); ++k) {
-    const std::int64_t index = options.at[k];
-    if (index < 0 || static_cast<std::uint64_t>(index) >= header.shape[k]) {
-      throw file_error(path, "--at index " + std::to_string(index) + " is outside dimension " +
-                                 std::to_string(k + 1) + " of shape " + shape + " (0 to " +
-                                 std::to_string(header.shape[k] - 1) + ")");
-    }
-    first_element += static_cast<std::uint64_t>(index) * strides[k];
-  }
-  std::uint64_t rows = 1;
-  std::uint64_t cols = 1;
+  for (std::size_t k = 0; k < plane.plane->leading.size(); ++k)
+    first_element += static_cast<std::uint64_t>(plane.plane->leading[k]) * strides[k];
   std::int64_t row_stride = 0;
   std::int64_t col_stride = 0;
   const auto size = static_cast<std::int64_t>(item_size);
   if (dims == 1) {
-    rows = header.shape[0];
     row_stride = size;
-    col_stride = size * static_cast<std::int64_t>(rows);
+    col_stride = size * plane.plane->rows;
   } else if (dims >= 2) {
-    rows = header.shape[dims - 2];
-    cols = header.shape[dims - 1];
     row_stride = size * static_cast<std::int64_t>(strides[dims - 2]);
     col_stride = size * static_cast<std::int64_t>(strides[dims - 1]);
-  }
-  const auto limit = static_cast<std::uint64_t>(engine::kMaxCount);
-  if (rows > limit || cols > limit) {
-    throw file_error(
-        path, "shape " + shape + " has more than " + std::to_string(limit) + " rows or columns");
   }
 
   engine::Matrix& matrix = file->matrix_;
   matrix.kind = npy_kind(header);
-  matrix.rows = static_cast<std::int64_t>(rows);
-  matrix.cols = static_cast<std::int64_t>(cols);
+  matrix.rows = plane.plane->rows;
+  matrix.cols = plane.plane->cols;
   matrix.title = options.title.empty() ? file_name_of(path) : options.title;
   const std::uint64_t first_byte = region.offset + header.data_offset + first_element * item_size;
   if (placement != nullptr) *placement = {first_byte, row_stride, col_stride, item_size};
@@ -196,15 +177,7 @@ std::unique_ptr<OpenedFile> open_npy_region(const std::string& path, FileDescrip
       file->mapping_->data() + first_byte, row_stride, col_stride);
   matrix.access = static_cast<engine::BlockSource*>(file->mapped_.get());
   matrix.read_only = options.read_only;
-  if (!options.at.empty() || leading > 0) {
-    std::string at = "at [";
-    for (std::size_t k = 0; k < leading; ++k) {
-      if (k > 0) at += ",";
-      at += std::to_string(k < options.at.size() ? options.at[k] : 0);
-    }
-    at += ",:,:]";
-    matrix.note = matrix.note.empty() ? at : matrix.note + ", " + at;
-  }
+  matrix.note = with_note(matrix.note, plane_note(*plane.plane));
   return file;
 }
 

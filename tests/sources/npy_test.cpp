@@ -249,10 +249,13 @@ TEST_F(NpyFiles, AtPicksThePlaneOfAnArrayOfMoreDimensions) {
     options.at = {};
     EXPECT_EQ(cells(sources::open_file(path, options)->matrix()), (Grid{{0, 1}, {10, 11}}));
     options.at = {0, 3};
-    EXPECT_NE(open_error(path, options).find("--at index 3 is outside dimension 2"),
+    EXPECT_NE(open_error(path, options)
+                  .find("the array has 3 elements in dimension 2, --at asks for index 3"),
               std::string::npos);
     options.at = {0, 0, 0};
-    EXPECT_NE(open_error(path, options).find("--at gives 3 indexes"), std::string::npos);
+    EXPECT_NE(
+        open_error(path, options).find("the array has 2 leading dimensions, --at gives 3 indexes"),
+        std::string::npos);
   }
 }
 
@@ -276,7 +279,7 @@ TEST_F(NpyFiles, HeadersThatLieAreRefusedSayingWhatIsWrong) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {npy_file(1, npy_dictionary("<f8", false, {3, 3}), f8x4),
        "shape (3, 3) of '<f8' needs 72 bytes of data, the file holds 32"},
-      {npy_file(1, npy_dictionary("<f8", false, {0, 3}), ""), "the array is empty (shape (0, 3))"},
+      {npy_file(1, npy_dictionary("<f8", false, {0, 3}), ""), "the array is empty (shape 0 x 3)"},
       {npy_file(1, npy_dictionary("<c32", false, {2}), f8x4),
        "unsupported element type '<c32' (complex size)"},
       {npy_file(1, npy_dictionary("|O", false, {2}), f8x4),
