@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Bytes the terminal frontend writes to the terminal: for the first screen, for a change of
-# two cells and for a change of every cell. The terminal probe (tests/e2e) runs in a private
+# two cells and for a change of every cell. The terminal probe (tests/e2e/terminal) runs in a private
 # tmux server at 80 x 25; tmux's pipe-pane records everything the probe writes.
 #
 #   bench/terminal_bytes.sh [build-directory]      (default: build)
@@ -9,7 +9,7 @@
 set -euo pipefail
 
 build=${1:-build}
-probe="$build/tests/e2e/terminal_probe"
+probe="$build/tests/e2e/terminal/terminal_probe"
 if [ ! -x "$probe" ]; then
   echo "No probe at $probe: build the target terminal_probe first." >&2
   exit 1

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/engine_session.hpp"
+#include "engine_session.hpp"
 #include "choose_array.hpp"
 #include "chooser.hpp"
 #include "dataset_support.hpp"

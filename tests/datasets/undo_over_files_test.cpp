@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../viewer/engine_session.hpp"
+#include "engine_session.hpp"
 #include "dataset_support.hpp"
 #include "debian_python.hpp"
 #include "fit_layout.hpp"

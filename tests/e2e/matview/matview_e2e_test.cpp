@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../sources/npy_writer.hpp"
+#include "npy_writer.hpp"
 #include "tmux_driver.hpp"
 
 namespace {

@@ -51,5 +51,5 @@ F90
 gfortran -I"$(pkg-config --variable=fmoddir matview)" "$work/module_host.f90" \
   -o "$work/module_host" $(pkg-config --libs matview) -Wl,-rpath,"$libdir"
 
-/usr/bin/python3 "$source_dir/tests/hosts/run_installed_hosts.py" "$work"
+/usr/bin/python3 "$source_dir/tests/host/run_installed_hosts.py" "$work"
 echo "installed package: public headers only; C, C++, Fortran 77 and Fortran 90 hosts ran"

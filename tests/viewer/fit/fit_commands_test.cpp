@@ -46,7 +46,8 @@ TEST(FitCommands, EveryKeyRunsItsOwnEntryAndNoKeyIsTakenTwice) {
 
 TEST(FitCommands, ReadmeKeyTableIsTheTablesRendering) {
   const auto readme =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "README.md";
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
+      "README.md";
   std::ifstream file(readme, std::ios::binary);
   ASSERT_TRUE(file) << readme;
   std::stringstream text;

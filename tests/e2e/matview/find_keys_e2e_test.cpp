@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../sources/npy_writer.hpp"
+#include "npy_writer.hpp"
 #include "tmux_driver.hpp"
 
 namespace {
