@@ -141,8 +141,7 @@ class MarketLoad {
     whole_error_ = error;
     // Shown on the prompt line: the file's name is enough there.
     const std::string& path = original_.path();
-    if (error.compare(0, path.size(), path) == 0)
-      error.replace(0, path.size(), file_name_of(path));
+    if (error.compare(0, path.size(), path) == 0) error.replace(0, path.size(), file_name_of(path));
     const std::lock_guard<std::mutex> lock(mutex_);
     error_ = std::move(error);
     if (!error_.empty()) {

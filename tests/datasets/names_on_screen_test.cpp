@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine_session.hpp"
 #include "choose_array.hpp"
 #include "chooser.hpp"
 #include "dataset_support.hpp"
+#include "engine_session.hpp"
 #include "fit_layout.hpp"
 #include "hdf5_files.hpp"
 #include "netcdf_files.hpp"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_session.hpp"
 #include "dataset_support.hpp"
 #include "debian_python.hpp"
+#include "engine_session.hpp"
 #include "fit_layout.hpp"
 #include "hdf5_files.hpp"
 #include "netcdf_files.hpp"
