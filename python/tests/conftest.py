@@ -29,3 +29,22 @@ def prompt_line(screen):
     lines = screen.splitlines()
     bottom = max(i for i, line in enumerate(lines) if "Edit GoTo Quit" in line) - 3
     return lines[bottom].strip("│ ")
+
+
+class Recorder:
+    """An array-like object over a numpy array that records every read and write."""
+
+    def __init__(self, data):
+        self.data = data
+        self.shape = data.shape
+        self.dtype = data.dtype
+        self.reads = []
+        self.writes = []
+
+    def __getitem__(self, key):
+        self.reads.append(key)
+        return self.data[key]
+
+    def __setitem__(self, key, value):
+        self.writes.append((key, value))
+        self.data[key] = value

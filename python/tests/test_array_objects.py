@@ -5,28 +5,9 @@ import numpy as np
 import pytest
 
 import matview
-from conftest import grid, prompt_line
+from conftest import Recorder, grid, prompt_line
 
 SCREEN = {"columns": 140, "rows": 20}
-
-
-class Recorder:
-    """An array-like object over a numpy array that records every read and write."""
-
-    def __init__(self, data):
-        self.data = data
-        self.shape = data.shape
-        self.dtype = data.dtype
-        self.reads = []
-        self.writes = []
-
-    def __getitem__(self, key):
-        self.reads.append(key)
-        return self.data[key]
-
-    def __setitem__(self, key, value):
-        self.writes.append((key, value))
-        self.data[key] = value
 
 
 class ReadOnlyRecorder(Recorder):
